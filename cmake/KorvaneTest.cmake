@@ -1,0 +1,35 @@
+include(GoogleTest)
+
+# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...])
+# Builds one GoogleTest program and registers each of its tests with ctest.
+# Widget tests run on Qt's offscreen platform unless ENVIRONMENT says otherwise.
+function(korvane_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} korvane_test_support GTest::gtest GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENVIRONMENT}")
+endfunction()
+
+# korvane_folder_library(NAME target [RECURSE] [LIBS lib ...])
+# A static library of every source file in the calling folder (and its
+# sub-folders with RECURSE), so a new file joins the build by being there.
+function(korvane_folder_library)
+  cmake_parse_arguments(L "RECURSE" "NAME" "LIBS" ${ARGN})
+  if(L_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp *.h *.qrc)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS *.cpp *.h *.qrc)
+  endif()
+  add_library(${L_NAME} STATIC ${sources})
+  target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+endfunction()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointF>
+#include <QTransform>
+
+#include <memory>
+
+class QPainter;
+
+namespace flash {
+
+struct SwfMovie;
+
+// What the player's timeline asks of whatever draws the movie. The timeline
+// decides which root frame is shown; the renderer keeps the display list for
+// it and paints it. Painting never parses tags.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+
+    // Makes root frame `frame` (0-based) the one shown. A call with the frame
+    // after the current one is an ordinary step (nested clips advance too);
+    // any other value is a jump.
+    virtual void showFrame(int frame) = 0;
+
+    // Paints the display list. `stageToView` maps stage twips to the painter's
+    // coordinates; the background colour is already painted by the caller.
+    virtual void paint(QPainter& painter, const QTransform& stageToView) = 0;
+
+    // The pointer over the stage, in twips, for buttons; `buttonDown` is the left button.
+    virtual void pointerMoved(QPointF stageTwips, bool buttonDown)
+    {
+        (void)stageTwips;
+        (void)buttonDown;
+    }
+};
+
+// The renderer for `movie`; never null.
+std::unique_ptr<FrameRenderer> makeFrameRenderer(std::shared_ptr<const SwfMovie> movie);
+
+}  // namespace flash

@@ -1,0 +1,7 @@
+#include "ui/main/CPlayerDlg.h"
+
+CPlayerDlg::CPlayerDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Korvane"));
+    resize(612, 418);
+}
