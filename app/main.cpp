@@ -1,0 +1,6 @@
+#include "app/CPlayerApp.h"
+
+int main()
+{
+    return 0;
+}
