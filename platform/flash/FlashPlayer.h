@@ -3,11 +3,23 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class QMenu;
+
 namespace flash {
+
+struct SwfMovie;
+class StageFraming;
 
 // The Flash control: a widget that loads a SWF movie from a path and plays it
 // at its own frame rate. Its members are those of the Shockwave Flash control
 // the player was written against; frames are numbered from 0.
+//
+// Defaults as the control had them: Play true, Loop true, Menu true, Scale
+// "ShowAll", AllowFullScreen "false". A movie that cannot be read loads as a
+// movie of 0 frames (ReadyState 4, not playing) and the reason goes to
+// standard error as one line.
 class FlashPlayer : public QWidget {
     Q_OBJECT
 
@@ -17,30 +29,65 @@ public:
 
     // 4 once a movie is loaded (also a damaged one, which loads as 0 frames); 0 with none.
     long GetReadyState() const;
+    // The frames the movie really holds (see ParseSwf); 0 with none.
     long GetTotalFrames() const;
+    // The Play property: starts or stops the current movie, and says whether the
+    // next movie loaded starts playing by itself.
     void SetPlaying(bool playing);
     void SetScaleMode(long mode);  // 0 ShowAll, 1 NoBorder, 2 ExactFit, 3 NoScale
+    // Off: the movie stops at its last frame. On: it goes on at frame 0.
     void SetLoop(bool loop);
-    // Loads the movie at `path`; "" or "http://" unloads the current one.
+    // Loads the movie at `path` (a file path or file: URL) and shows frame 0,
+    // playing when the Play property is on; "" or "http://" unloads the current one.
     void SetMovie(const QString& path);
-    // Zoom(0) shows the whole stage; another value scales the view by value per cent.
+    // Zoom(0) shows the whole stage; Zoom(p) shows p per cent of what is shown
+    // now (Zoom(50) doubles the size, Zoom(200) halves it), within 5% to 2000%.
     void Zoom(long percent);
+    // Plays on from the current frame; at the last frame with Loop off the
+    // movie stops again one frame's time later.
     void Play();
     void StopPlay();
+    // Jumps to `frame`, clamped to the movie; a stopped movie stays stopped.
     void GotoFrame(long frame);
     long CurrentFrame() const;
     bool IsPlaying() const;
+    // On: a right click shows the player's own menu (zoom, play, loop, rewind,
+    // forward, back). Off: right clicks are left to the widget's owner.
     void SetMenu(bool showMenu);
     void SetScale(const QString& scale);  // "ShowAll", "NoBorder", "ExactFit", "NoScale", "%150"
     void SetAllowFullScreen(const QString& allow);
+
+    // Beyond the control's members: for hosts, tools and tests.
+    std::shared_ptr<const SwfMovie> movie() const;
+    const StageFraming& framing() const;
+    QTransform stageToView() const;
+    bool allowsFullScreen() const;
+    bool showsMenu() const;
+    // The player's own right-click menu, owned by the caller.
+    QMenu* createPlayerMenu(QWidget* parent);
+
+    QSize sizeHint() const override;
 
 signals:
     // The current frame changed (played on, jumped, or the movie reached its end).
     void frameChanged(long frame);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void unload();
+    void showCurrentFrame();
+    void onTimelineFrame(int frame);
+    void onTimelinePlaying(bool playing);
+    void sendPointer(const QPointF& viewPos, bool buttonDown);
+
     class Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 
 }  // namespace flash

@@ -28,8 +28,14 @@ public:
     int32_t sbits(unsigned count);
     double fbits(unsigned count) { return static_cast<double>(sbits(count)) / 65536.0; }
     bool flag() { return ubits(1) != 0; }
-    // Skips to the next whole byte; byte reads do this themselves.
-    void align() { m_bit = 0; }
+    // Skips the rest of a partly read byte; byte reads do this themselves.
+    void align()
+    {
+        if (m_bit != 0) {
+            m_bit = 0;
+            ++m_pos;
+        }
+    }
 
     std::span<const uint8_t> bytes(size_t count);
     // A NUL-terminated string (the NUL is consumed, not returned).

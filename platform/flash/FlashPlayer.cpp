@@ -1,0 +1,308 @@
+#include "platform/flash/FlashPlayer.h"
+
+#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/StageFraming.h"
+#include "platform/flash/StagePainter.h"
+#include "platform/flash/SwfParser.h"
+#include "platform/flash/Timeline.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace flash {
+
+namespace {
+
+constexpr long kReadyStateNone = 0;
+constexpr long kReadyStateComplete = 4;
+
+bool meansUnload(const QString& path)
+{
+    const QString text = path.trimmed();
+    return text.isEmpty() || text.compare(QLatin1String("http://"), Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<const SwfMovie> loadMovie(const QString& path)
+{
+    const QUrl url(path);
+    if (url.isLocalFile())
+        return ParseSwfFile(url.toLocalFile());
+    if (url.scheme().size() > 1 && !url.host().isEmpty()) {
+        auto movie = std::make_shared<SwfMovie>();
+        movie->problems << QStringLiteral("only local movies can be played");
+        return movie;
+    }
+    return ParseSwfFile(path);
+}
+
+void reportProblems(const QString& path, const SwfMovie& movie)
+{
+    if (!movie.problems.isEmpty())
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(path, movie.problems.join(QLatin1String("; ")));
+}
+
+}  // namespace
+
+class FlashPlayer::Private {
+public:
+    std::shared_ptr<const SwfMovie> movie;
+    std::unique_ptr<FrameRenderer> renderer;
+    Timeline timeline;
+    StageFraming framing;
+    bool playOnLoad = true;
+    bool showMenu = true;
+    bool allowFullScreen = false;
+    bool leftButtonDown = false;
+};
+
+FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
+{
+    d->timeline.setLoop(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    connect(&d->timeline, &Timeline::frameChanged, this, &FlashPlayer::onTimelineFrame);
+    connect(&d->timeline, &Timeline::playingChanged, this, &FlashPlayer::onTimelinePlaying);
+}
+
+FlashPlayer::~FlashPlayer() = default;
+
+long FlashPlayer::GetReadyState() const
+{
+    return d->movie ? kReadyStateComplete : kReadyStateNone;
+}
+
+long FlashPlayer::GetTotalFrames() const
+{
+    return d->timeline.frameCount();
+}
+
+void FlashPlayer::SetPlaying(bool playing)
+{
+    d->playOnLoad = playing;
+    if (playing)
+        Play();
+    else
+        StopPlay();
+}
+
+void FlashPlayer::SetScaleMode(long mode)
+{
+    d->framing.setMode(mode);
+    update();
+}
+
+void FlashPlayer::SetLoop(bool loop)
+{
+    d->timeline.setLoop(loop);
+}
+
+void FlashPlayer::SetMovie(const QString& path)
+{
+    if (meansUnload(path)) {
+        unload();
+        return;
+    }
+    d->timeline.stop();
+    d->movie = loadMovie(path);
+    reportProblems(path, *d->movie);
+    d->renderer = makeFrameRenderer(d->movie);
+    d->framing.resetZoom();
+    d->timeline.load(d->movie->frameCount(), d->movie->header.frameRate);
+    showCurrentFrame();
+    emit frameChanged(0);
+    if (d->playOnLoad)
+        d->timeline.play();
+    updateGeometry();
+}
+
+void FlashPlayer::unload()
+{
+    d->timeline.load(0, 0.0);
+    d->renderer.reset();
+    d->movie.reset();
+    update();
+}
+
+void FlashPlayer::Zoom(long percent)
+{
+    d->framing.zoom(percent);
+    update();
+}
+
+void FlashPlayer::Play()
+{
+    d->timeline.play();
+}
+
+void FlashPlayer::StopPlay()
+{
+    d->timeline.stop();
+}
+
+void FlashPlayer::GotoFrame(long frame)
+{
+    const long last = std::max(d->timeline.frameCount() - 1, 0);
+    d->timeline.gotoFrame(static_cast<int>(std::clamp(frame, 0L, last)));
+}
+
+long FlashPlayer::CurrentFrame() const
+{
+    return d->timeline.currentFrame();
+}
+
+bool FlashPlayer::IsPlaying() const
+{
+    return d->timeline.isPlaying();
+}
+
+void FlashPlayer::SetMenu(bool showMenu)
+{
+    d->showMenu = showMenu;
+}
+
+void FlashPlayer::SetScale(const QString& scale)
+{
+    if (d->framing.setScale(scale))
+        update();
+}
+
+void FlashPlayer::SetAllowFullScreen(const QString& allow)
+{
+    d->allowFullScreen = allow.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::shared_ptr<const SwfMovie> FlashPlayer::movie() const
+{
+    return d->movie;
+}
+
+const StageFraming& FlashPlayer::framing() const
+{
+    return d->framing;
+}
+
+QTransform FlashPlayer::stageToView() const
+{
+    if (!d->movie)
+        return {};
+    return d->framing.stageToView(QRectF(d->movie->header.stageTwips), QSizeF(size()));
+}
+
+bool FlashPlayer::allowsFullScreen() const
+{
+    return d->allowFullScreen;
+}
+
+bool FlashPlayer::showsMenu() const
+{
+    return d->showMenu;
+}
+
+QMenu* FlashPlayer::createPlayerMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    const bool hasFrames = GetTotalFrames() > 0;
+    menu->addAction(tr("Zoom In"), this, [this] { Zoom(50); });
+    menu->addAction(tr("Zoom Out"), this, [this] { Zoom(200); });
+    menu->addAction(tr("Show All"), this, [this] { Zoom(0); });
+    menu->addSeparator();
+    QAction* play = menu->addAction(tr("Play"), this, [this](bool on) { on ? Play() : StopPlay(); });
+    play->setCheckable(true);
+    play->setChecked(IsPlaying());
+    play->setEnabled(hasFrames);
+    QAction* loop = menu->addAction(tr("Loop"), this, [this](bool on) { SetLoop(on); });
+    loop->setCheckable(true);
+    loop->setChecked(d->timeline.loops());
+    menu->addSeparator();
+    menu->addAction(tr("Rewind"), this, [this] { GotoFrame(0); })->setEnabled(hasFrames);
+    menu->addAction(tr("Forward"), this, [this] { GotoFrame(CurrentFrame() + 1); })->setEnabled(hasFrames);
+    menu->addAction(tr("Back"), this, [this] { GotoFrame(CurrentFrame() - 1); })->setEnabled(hasFrames);
+    return menu;
+}
+
+QSize FlashPlayer::sizeHint() const
+{
+    if (!d->movie || d->movie->header.stageTwips.isEmpty())
+        return QWidget::sizeHint();
+    return d->movie->header.stageTwips.size() / 20;
+}
+
+void FlashPlayer::showCurrentFrame()
+{
+    if (d->renderer && d->timeline.frameCount() > 0)
+        d->renderer->showFrame(d->timeline.currentFrame());
+    update();
+}
+
+void FlashPlayer::onTimelineFrame(int frame)
+{
+    showCurrentFrame();
+    emit frameChanged(frame);
+}
+
+void FlashPlayer::onTimelinePlaying(bool playing)
+{
+    if (!playing && d->timeline.frameCount() > 0 && d->timeline.currentFrame() == d->timeline.frameCount() - 1)
+        emit frameChanged(d->timeline.currentFrame());  // reached the end
+}
+
+void FlashPlayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF stage = d->movie ? QRectF(d->movie->header.stageTwips) : QRectF();
+    const QColor background = d->movie ? d->movie->backgroundColor : StagePainter::kLetterbox;
+    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->renderer.get());
+}
+
+void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
+{
+    if (!d->renderer)
+        return;
+    bool invertible = false;
+    const QTransform viewToStage = stageToView().inverted(&invertible);
+    if (invertible)
+        d->renderer->pointerMoved(viewToStage.map(viewPos), buttonDown);
+}
+
+void FlashPlayer::mouseMoveEvent(QMouseEvent* event)
+{
+    sendPointer(event->position(), d->leftButtonDown);
+    QWidget::mouseMoveEvent(event);
+}
+
+void FlashPlayer::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        d->leftButtonDown = true;
+        sendPointer(event->position(), true);
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void FlashPlayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        d->leftButtonDown = false;
+        sendPointer(event->position(), false);
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FlashPlayer::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!d->showMenu) {
+        event->ignore();
+        return;
+    }
+    std::unique_ptr<QMenu> menu(createPlayerMenu(this));
+    menu->exec(event->globalPos());
+}
+
+}  // namespace flash
