@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+// Tags a control with the number its dialog resource gives it, so a caller or a
+// test can find it with FindControl.
+inline void SetControlId(QWidget* control, int id)
+{
+    control->setObjectName(QStringLiteral("ctl%1").arg(id));
+    control->setProperty("controlId", id);
+}
+
+template <typename Control>
+Control* FindControl(const QWidget* parent, int id)
+{
+    return parent->findChild<Control*>(QStringLiteral("ctl%1").arg(id));
+}
