@@ -87,3 +87,16 @@ constexpr int ID_BOOKMARK_DELETE = 32773;
 constexpr int ID_BOOKMARK_EMPTY = 32831;
 
 }  // namespace ids
+
+namespace ids {
+
+// Bookmark titles listed in the pop-up menus: item i carries ID_BOOKMARK_ITEM_FIRST + i.
+// The range lies apart from every other command and from the DVD menus (40040-42150),
+// so the player commands keep their meaning whatever the number of bookmarks.
+constexpr int ID_BOOKMARK_ITEM_FIRST = 50001;
+constexpr int ID_BOOKMARK_ITEM_LAST = 56999;
+
+// Command posted to the video view when a disc has no first-play chain: play title 1.
+constexpr int ID_DVD_PLAY_TITLE_1 = 40043;
+
+}  // namespace ids

@@ -1,7 +1,874 @@
 #include "ui/main/CPlayerDlg.h"
 
+#include "app/AppMessage.h"
+#include "app/CPlayerApp.h"
+#include "audio/CMasterVolume.h"
+#include "engine/CMediaClassifier.h"
+#include "engine/CMediaPlayer.h"
+#include "engine/ForwardStep.h"
+#include "engine/IBookmarkList.h"
+#include "platform/shell/Shell.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+#include "ui/main/CTrackBar.h"
+#include "ui/main/CVideoView.h"
+#include "ui/main/CWindowMagnet.h"
+#include "ui/main/IPlaylistView.h"
+#include "ui/main/MainMenuBar.h"
+#include "ui/main/RidoraStatus.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int kPositionTimerPeriodMs = 100;
+constexpr QSize kButtonSize(33, 26);
+constexpr int kMinimumVideoWidth = 565;
+constexpr int kMinimumVideoHeight = 272;
+
+// The described controls and their tool-tip texts, in the order they are made.
+constexpr std::array<std::pair<int, const char*>, 14> kToolTips = {{
+    {ids::IDC_PREVIOUS, "Previous  media"},
+    {ids::IDC_PLAY, "Play/Pause"},
+    {ids::IDC_STOP, "Stop"},
+    {ids::IDC_NEXT, "Next media"},
+    {ids::IDC_CAPTURE, "Capture video to bitmap"},
+    {ids::IDC_PLAYLIST, "Show/Hide playlist"},
+    {ids::IDC_SETTINGS, "Settings"},
+    {ids::IDC_MUTE, "Mute/Unmute"},
+    {ids::IDC_VOLUME_SLIDER, "Volume"},
+    {ids::IDC_SEEK_SLIDER, "Play slider"},
+    {ids::IDC_REWIND, "rewind"},
+    {ids::IDC_FAST_FORWARD, "fastfward"},
+    {ids::IDC_SLOWER, "Slow Action"},
+    {ids::IDC_FASTER, "Fast Action"},
+}};
+
+// The mute icon: a static picture that reports clicks.
+class ClickableIcon : public QLabel {
+public:
+    ClickableIcon(QWidget* parent, std::function<void()> onClick)
+        : QLabel(parent), m_onClick(std::move(onClick))
+    {
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onClick();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClick;
+};
+
+CMediaPlayer* Player()
+{
+    return App().m_mediaPlayer;
+}
+
+QPixmap IconPixmap(int id)
+{
+    return res::LoadIcon(id).pixmap(16, 16);
+}
+
+}  // namespace
+
 CPlayerDlg::CPlayerDlg(QWidget* parent) : QDialog(parent)
 {
+    OnInitDialog();
+}
+
+CPlayerDlg::~CPlayerDlg()
+{
+    DestroyWindow();
+}
+
+// --- Initialisation -------------------------------------------------------
+
+void CPlayerDlg::OnInitDialog()
+{
+    setObjectName(QStringLiteral("103"));
     setWindowTitle(QStringLiteral("Korvane"));
-    resize(612, 418);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(res::LoadIcon(res::IDI_MAIN));
+    setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_client = new QWidget(this);
+    m_client->setMouseTracking(true);
+    m_client->installEventFilter(this);
+    layout->addWidget(m_client);
+
+    CreateControls();
+    App().WindowMagnet().SetMainWindow(this);
+
+    m_videoView = new CVideoView(this, m_client);
+    m_videoView->setGeometry(m_client->rect());
+    m_videoView->show();
+    m_statusPanel = new RidoraStatus(m_client);
+    m_statusPanel->setGeometry(m_client->rect());
+    m_statusPanel->show();
+    m_statusPanel->SetStatusText(QStringLiteral("Ready"));
+    m_statusPanel->SetCounterText(QStringLiteral("0 / 0"));
+
+    auto* player = new CMediaPlayer(m_videoView, &m_videoView->FlashControl());
+    player->SetMainWindow(this);
+    App().m_mediaPlayer = player;
+
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(612, 418);  // the template's 408 x 257 dialog units
+    m_layoutReady = true;
+    LayoutControls();
+}
+
+QPushButton* CPlayerDlg::AddButton(int id, const QString& text, bool visible)
+{
+    auto* button = new QPushButton(text, m_client);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->resize(kButtonSize);
+    button->setVisible(visible);
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    m_controls[id] = button;
+    return button;
+}
+
+void CPlayerDlg::CreateControls()
+{
+    m_playButton = AddButton(ids::IDC_PLAY, QStringLiteral("播放"), true);
+    m_pauseButton = AddButton(ids::IDC_PAUSE, QStringLiteral("P&ause"), false);
+    AddButton(ids::IDC_PREVIOUS, QStringLiteral("上一个"), true);
+    AddButton(ids::IDC_NEXT, QStringLiteral("下一个"), true);
+    AddButton(ids::IDC_STOP, QStringLiteral("停止"), true);
+    AddButton(ids::IDC_REWIND, QStringLiteral("快倒"), true);
+    AddButton(ids::IDC_FAST_FORWARD, QStringLiteral("快进"), true);
+    AddButton(ids::IDC_PLAYLIST, QStringLiteral("列表"), true);
+    AddButton(ids::IDC_SETTINGS, QStringLiteral("设置"), true);
+    // Hidden for good; their commands still arrive from menus and other windows.
+    AddButton(ids::IDC_CAPTURE, QStringLiteral("抓图"), false);
+    AddButton(ids::IDC_FASTER, QStringLiteral("快速"), false);
+    AddButton(ids::IDC_SLOWER, QStringLiteral("慢速"), false);
+    AddButton(ids::IDC_FIT_WINDOW, QStringLiteral("&FltWindow"), false);
+    AddButton(ids::IDC_ZOOM_IN, QStringLiteral("Zoom&In"), false);
+    AddButton(ids::IDC_ZOOM_OUT, QStringLiteral("Zoom&Out"), false);
+    AddButton(ids::IDC_NORMAL_SIZE, QStringLiteral("NormalSize"), false);
+    AddButton(ids::IDC_FULL_SCREEN, QStringLiteral("FullScreen"), false);
+    AddButton(ids::IDC_DVD_MENU, QStringLiteral("DvDControlMneu"), false);
+    AddButton(ids::IDC_SINGLE_STEP, QStringLiteral("SINGLE"), false);
+    AddButton(ids::IDC_PLAY_DVD, QStringLiteral("PlayDvD"), false);
+
+    m_seekSlider = new CTrackBar(m_client);
+    m_seekSlider->setObjectName(QString::number(ids::IDC_SEEK_SLIDER));
+    connect(m_seekSlider, &CTrackBar::scrolled, this, &CPlayerDlg::OnSeekScroll);
+    m_controls[ids::IDC_SEEK_SLIDER] = m_seekSlider;
+
+    m_volumeSlider = new CTrackBar(m_client);
+    m_volumeSlider->setObjectName(QString::number(ids::IDC_VOLUME_SLIDER));
+    connect(m_volumeSlider, &CTrackBar::scrolled, this, &CPlayerDlg::OnVolumeScroll);
+    m_controls[ids::IDC_VOLUME_SLIDER] = m_volumeSlider;
+
+    m_muteIcon = new ClickableIcon(m_client, [this] { OnCommand(ids::IDC_MUTE); });
+    m_muteIcon->setObjectName(QString::number(ids::IDC_MUTE));
+    m_muteIcon->setPixmap(IconPixmap(res::IDI_SOUND_ON));
+    m_muteIcon->resize(20, 20);
+    m_controls[ids::IDC_MUTE] = m_muteIcon;
+
+    auto* volumeLabel = new QLabel(QStringLiteral("音量"), m_client);
+    volumeLabel->setObjectName(QString::number(ids::IDC_VOLUME_LABEL));
+    volumeLabel->hide();
+    m_controls[ids::IDC_VOLUME_LABEL] = volumeLabel;
+}
+
+void CPlayerDlg::AttachPlaylist(const PlaylistParts& parts)
+{
+    m_playlistWindow = parts.window;
+    m_playlistView = parts.view;
+    m_playlistOperations = parts.viewOperations;
+    m_bookmarks = parts.bookmarks;
+    if (m_videoView) {
+        m_videoView->FlashControl().SetPlaylistWindow(parts.window);
+        m_videoView->FlashControl().SetBookmarkList(parts.bookmarks);
+        m_videoView->SetPlaylistWindow(parts.window);
+    }
+    if (Player()) {
+        Player()->SetBookmarkList(parts.bookmarks);
+        Player()->SetNavigateTarget(parts.view);
+    }
+    if (m_playlistWindow) {
+        PlacePlaylistWindow();
+        App().WindowMagnet().AddWindow(m_playlistWindow);
+        m_playlistWindow->hide();
+    }
+    update();
+}
+
+void CPlayerDlg::AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume)
+{
+    m_masterVolume = std::move(masterVolume);
+    if (!m_masterVolume)
+        return;
+    const long minimum = m_masterVolume->GetMinimum();
+    const long maximum = m_masterVolume->GetMaximum();
+    m_volumeSlider->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+    m_volumeSlider->setValue(static_cast<int>(m_masterVolume->GetVolume()));
+    m_volumeSlider->setPageStep(static_cast<int>(
+        static_cast<unsigned long>(maximum - minimum) / 10u));
+    QPointer<CTrackBar> slider = m_volumeSlider;
+    m_masterVolume->SetChangeCallback([slider](long volume) {
+        if (slider)
+            slider->setValue(static_cast<int>(volume));
+    });
+    m_masterVolume->Unmute();
+    m_muted = 0;
+}
+
+void CPlayerDlg::SetSettingsDialogFactory(
+    std::function<std::unique_ptr<QDialog>(QWidget* parent)> factory)
+{
+    m_settingsDialogFactory = std::move(factory);
+}
+
+void CPlayerDlg::AttachMenuBar(QMenuBar* menuBar)
+{
+    this->layout()->setMenuBar(menuBar);
+}
+
+bool CPlayerDlg::RunStartupUpgradeCheck(const std::function<bool(QWidget*)>& checkForUpgrade)
+{
+    if (App().settings.noCheckUpgrade != 0 || !checkForUpgrade || !checkForUpgrade(this))
+        return true;
+    DestroyWindow();
+    return false;
+}
+
+// --- Layout ---------------------------------------------------------------
+
+void CPlayerDlg::LayoutControls()
+{
+    if (!m_layoutReady)
+        return;
+    const int w = m_client->width();
+    const int h = m_client->height();
+    m_client->setUpdatesEnabled(false);
+    if (m_videoView)
+        m_videoView->setGeometry(2, 0, w - 4, h - 80);
+    if (m_statusPanel)
+        m_statusPanel->setGeometry(2, h - 80, w - 4, 20);
+    m_seekSlider->setGeometry(1, h - 60, w - 2, 20);
+    m_seekSlider->show();
+    const int row = h - 38;
+    const std::array<std::pair<int, int>, 9> buttons = {{
+        {ids::IDC_PAUSE, 4}, {ids::IDC_PLAY, 4}, {ids::IDC_REWIND, 39},
+        {ids::IDC_FAST_FORWARD, 74}, {ids::IDC_STOP, 109}, {ids::IDC_PREVIOUS, 154},
+        {ids::IDC_NEXT, 189}, {ids::IDC_PLAYLIST, 234}, {ids::IDC_SETTINGS, 269},
+    }};
+    for (const auto& [id, x] : buttons)
+        m_controls[id]->move(x, row);
+    m_controls[ids::IDC_PREVIOUS]->show();
+    m_volumeSlider->setGeometry(314, row, 90, 20);
+    m_volumeSlider->show();
+    m_muteIcon->move(404, h - 28);
+    m_muteIcon->show();
+    ApplyPlayPauseRule();
+    m_client->setUpdatesEnabled(true);
+}
+
+void CPlayerDlg::OnClientResized()
+{
+    LayoutControls();
+    if (Player() && Player()->HasMedia())
+        Player()->FitVideoWindow();
+}
+
+void CPlayerDlg::PlacePlaylistWindow()
+{
+    if (!m_playlistWindow)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect playlistFrame = m_playlistWindow->frameGeometry();
+    const int frameExtraHeight = playlistFrame.height() - m_playlistWindow->height();
+    m_playlistWindow->move(frame.right() + 1, frame.top());
+    m_playlistWindow->resize(m_playlistWindow->width(),
+                             std::max(0, frame.height() - frameExtraHeight));
+}
+
+void CPlayerDlg::FitWindowToVideo()
+{
+    const QScreen* display = screen();
+    if (!display)
+        return;
+    const QRect area = display->availableGeometry();
+    const int sw = area.width();
+    const int sh = area.height();
+    if (m_preferredVideoWidth >= sw || m_preferredVideoHeight >= sh)
+        return;
+    const QRect frame = frameGeometry();
+    const int fw = frame.width() - m_client->width();
+    const int fh = frame.height() - m_client->height();
+    const int x = (sw - m_preferredVideoWidth - 4 - fw) / 2;
+    const int y = (sh - m_preferredVideoHeight - 80 - fh) / 2;
+    const int frameOnlyWidth = frame.width() - width();
+    const int frameOnlyHeight = frame.height() - height();
+    move(area.left() + x, area.top() + y);
+    resize(sw - 2 * x - frameOnlyWidth, sh - 2 * y - frameOnlyHeight);
+}
+
+void CPlayerDlg::SetSeekPageSize(int length)
+{
+    m_seekSlider->setPageStep(forward_step::SeekPageSize(length, App().settings));
+}
+
+void CPlayerDlg::AssignToolTips()
+{
+    for (const auto& [id, text] : kToolTips)
+        m_controls[id]->setToolTip(QString::fromUtf8(text));
+}
+
+QWidget* CPlayerDlg::Control(int id) const
+{
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+// --- What the media player calls ------------------------------------------
+
+void CPlayerDlg::OnMediaOpened(int length)
+{
+    if (length != 0) {
+        m_seekSlider->setEnabled(true);
+        FitWindowToVideo();
+    } else {
+        m_seekSlider->setEnabled(false);
+    }
+    m_seekSlider->setRange(0, length);
+    SetSeekPageSize(length);
+    if (m_statusPanel) {
+        m_statusPanel->SetTotal(length);
+        m_statusPanel->SetPosition(0);
+        m_statusPanel->SetStatusText(QStringLiteral("Playing"));
+    }
+    m_playButton->setText(QStringLiteral("P&ause"));
+    PlacePlaylistWindow();
+}
+
+void CPlayerDlg::OnPositionChanged(int position)
+{
+    m_seekSlider->setValue(position);
+    if (!m_statusPanel || !Player())
+        return;
+    m_statusPanel->SetPosition(position);
+    switch (Player()->State()) {
+    case PS_PAUSED: m_statusPanel->SetStatusText(QStringLiteral("Pause")); break;
+    case PS_PLAYING: m_statusPanel->SetStatusText(QStringLiteral("Playing")); break;
+    case PS_STOPPED: m_statusPanel->SetStatusText(QStringLiteral("Stop")); break;
+    case PS_IDLE: m_statusPanel->SetStatusText(QStringLiteral("Ready")); break;
+    default: break;
+    }
+}
+
+void CPlayerDlg::ResetToReady()
+{
+    m_seekSlider->setValue(0);
+    if (m_statusPanel) {
+        m_statusPanel->SetTotal(0);
+        m_statusPanel->SetPosition(0);
+        m_statusPanel->SetStatusText(QStringLiteral("Ready"));
+    }
+    m_playButton->setText(QStringLiteral("&Play"));
+}
+
+void CPlayerDlg::ResetAfterStop()
+{
+    m_seekSlider->setRange(0, 0);
+    ResetToReady();
+    m_seekSlider->setEnabled(false);
+}
+
+void CPlayerDlg::SetPreferredVideoSize(int height, int width)
+{
+    m_preferredVideoHeight = std::max(height, kMinimumVideoHeight);
+    m_preferredVideoWidth = std::max(width, kMinimumVideoWidth);
+}
+
+void CPlayerDlg::SetSeekRange(int maximum)
+{
+    m_seekSlider->setRange(0, maximum);
+    m_seekSlider->setValue(0);
+}
+
+void CPlayerDlg::EnableSeekSlider(bool enabled)
+{
+    m_seekSlider->setEnabled(enabled);
+}
+
+int CPlayerDlg::VolumeSliderPosition() const
+{
+    return m_volumeSlider->value();
+}
+
+void CPlayerDlg::ShowMaximizedOrRestored(bool maximized)
+{
+    if (maximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+// --- Commands -------------------------------------------------------------
+
+bool CPlayerDlg::OnCommand(int id, qintptr)
+{
+    CMediaPlayer* player = Player();
+    const bool hasMedia = player && player->HasMedia();
+    switch (id) {
+    case ids::IDC_PLAY:
+    case ids::IDC_PAUSE:
+    case ids::ID_PLAY_PAUSE:
+        OnPlayPause();
+        return true;
+    case ids::IDC_STOP:
+        OnStop();
+        return true;
+    case ids::IDC_PREVIOUS:
+        OnNavigate(1);
+        return true;
+    case ids::IDC_NEXT:
+        OnNavigate(0);
+        return true;
+    case ids::IDC_REWIND:
+        if (player)
+            player->Rewind();
+        return true;
+    case ids::IDC_FAST_FORWARD:
+        if (player)
+            player->FastForward();
+        return true;
+    case ids::IDC_SLOWER:
+        if (player)
+            player->ChangeRate(-0.25);
+        return true;
+    case ids::IDC_FASTER:
+        if (player)
+            player->ChangeRate(0.25);
+        return true;
+    case ids::IDC_SINGLE_STEP:
+        if (hasMedia)
+            player->SingleStep();
+        return true;
+    case ids::IDC_DVD_MENU:
+        OnDvdPopupMenu();
+        return true;
+    case ids::IDC_MUTE:
+        OnMuteToggle();
+        return true;
+    case ids::ID_VOLUME_UP:
+        OnVolumeUp();
+        return true;
+    case ids::ID_VOLUME_DOWN:
+        OnVolumeDown();
+        return true;
+    case ids::ID_FILE_OPEN:
+        OnOpenFiles();
+        return true;
+    case ids::IDC_SETTINGS:
+    case ids::ID_SETTINGS:
+        OnSettings();
+        return true;
+    case ids::ID_ADD_BOOKMARK:
+        if (m_bookmarks && hasMedia)
+            m_bookmarks->AddBookmarkInteractive();
+        return true;
+    case ids::ID_DELETE_BOOKMARK:
+        if (m_bookmarks)
+            m_bookmarks->DeleteSelectedBookmark();
+        return true;
+    case ids::ID_SHOW_HIDE_PLAYLIST:
+    case ids::IDC_PLAYLIST:
+        ShowHidePlaylist();
+        return true;
+    case ids::ID_TOP_WINDOW:
+        ToggleTopWindow(this);
+        return true;
+    case ids::ID_FULL_SCREEN:
+        HidePlaylist();
+        OnFullScreen();
+        return true;
+    case ids::IDC_FULL_SCREEN:
+        OnFullScreen();
+        return true;
+    case ids::ID_FIT_WINDOW:
+    case ids::ID_ZOOM_IN:
+    case ids::ID_ZOOM_OUT:
+    case ids::ID_NORMAL_SIZE:
+        HidePlaylist();
+        [[fallthrough]];
+    case ids::IDC_FIT_WINDOW:
+    case ids::IDC_ZOOM_IN:
+    case ids::IDC_ZOOM_OUT:
+    case ids::IDC_NORMAL_SIZE:
+        if (hasMedia) {
+            if (id == ids::ID_FIT_WINDOW || id == ids::IDC_FIT_WINDOW)
+                player->FitVideoWindow();
+            else if (id == ids::ID_ZOOM_IN || id == ids::IDC_ZOOM_IN)
+                player->ZoomIn();
+            else if (id == ids::ID_ZOOM_OUT || id == ids::IDC_ZOOM_OUT)
+                player->ZoomOut();
+            else
+                player->NormalSize(1.0);
+        }
+        return true;
+    case ids::ID_APP_EXIT:
+        close();
+        return true;
+    case ids::ID_TRAY_CLOSE:
+        emit commandReceived(id);  // the tray takes its icon away first
+        accept();
+        return true;
+    default:
+        emit commandReceived(id);
+        return false;
+    }
+}
+
+void CPlayerDlg::OnPlayPause()
+{
+    CMediaPlayer* player = Player();
+    if (!player)
+        return;
+    switch (player->State()) {
+    case PS_PLAYING:
+        player->Pause();
+        break;
+    case PS_PAUSED:
+    case PS_STOPPED:
+        player->Play();
+        StartPositionTimer();
+        break;
+    default:
+        if (m_playlistOperations)
+            m_playlistOperations->PlayFirstSelected();
+        break;
+    }
+    ApplyPlayPauseRule();
+}
+
+void CPlayerDlg::OnStop()
+{
+    CMediaPlayer* player = Player();
+    if (player && player->State() == PS_PLAYING) {
+        player->Close();
+        StopPositionTimer();
+        m_seekSlider->setRange(0, 0);
+        ResetToReady();
+        m_seekSlider->setEnabled(false);
+    }
+    ApplyPlayPauseRule();
+}
+
+void CPlayerDlg::OnNavigate(int direction)
+{
+    SendAppMessage(m_playlistView, WM_PLAYLIST_NAVIGATE, direction, 0);
+}
+
+void CPlayerDlg::OnOpenFiles()
+{
+    if (!m_playlistOperations)
+        return;
+    m_playlistOperations->DeleteAllRows();
+    const int firstAdded = m_playlistOperations->GetItemCount();
+    m_playlistOperations->AddFilesDialog();
+    m_playlistOperations->PlayItem(firstAdded);
+}
+
+void CPlayerDlg::OnSettings()
+{
+    if (m_settingsDialogFactory) {
+        if (std::unique_ptr<QDialog> dialog = m_settingsDialogFactory(this)) {
+            dialog->setWindowTitle(QStringLiteral("Option"));
+            shell::ExecDialog(*dialog);
+        }
+    }
+    // Changed forward settings take effect on the seek slider at once.
+    if (Player() && Player()->State() == PS_PLAYING)
+        SetSeekPageSize(Player()->TotalLength());
+}
+
+void CPlayerDlg::OnMuteToggle()
+{
+    m_muted = !m_muted;
+    if (m_muted) {
+        if (m_masterVolume)
+            m_masterVolume->Mute();
+        m_muteIcon->setPixmap(IconPixmap(res::IDI_MUTED));
+    } else {
+        m_muteIcon->setPixmap(IconPixmap(res::IDI_SOUND_ON));
+        if (m_masterVolume)
+            m_masterVolume->Unmute();
+    }
+    m_muteIcon->update();
+}
+
+void CPlayerDlg::OnVolumeUp()
+{
+    const int target = std::min(m_volumeSlider->value() + m_volumeSlider->pageStep(),
+                                m_volumeSlider->maximum() + 1);
+    m_volumeSlider->setValue(target);
+    if (m_masterVolume)
+        m_masterVolume->SetVolume(m_volumeSlider->value());
+}
+
+void CPlayerDlg::OnVolumeDown()
+{
+    const int target = std::max(m_volumeSlider->value() - m_volumeSlider->pageStep(), -1);
+    m_volumeSlider->setValue(target);
+    if (m_masterVolume)
+        m_masterVolume->SetVolume(m_volumeSlider->value());
+}
+
+void CPlayerDlg::OnFullScreen()
+{
+    CMediaPlayer* player = Player();
+    if (player && player->HasMedia() && player->GetKind() != MEDIA_AUDIO)
+        player->ToggleFullScreen();
+    if (player && player->IsFullScreen())
+        HidePlaylist();
+}
+
+void CPlayerDlg::OnDvdPopupMenu()
+{
+    CMediaPlayer* player = Player();
+    QMenu* dvdMenu = player && player->HasMedia() && player->GetKind() == MEDIA_DVD
+        ? player->DvdMenu() : nullptr;
+    if (!dvdMenu) {
+        shell::MessageBox(this, QStringLiteral("Please Insert DVD first."));
+        return;
+    }
+    for (QAction* action : dvdMenu->actions()) {
+        if (action->menu()) {
+            action->menu()->exec(QCursor::pos());
+            return;
+        }
+    }
+}
+
+void CPlayerDlg::ShowHidePlaylist()
+{
+    if (!m_playlistWindow)
+        return;
+    m_playlistWindow->setVisible(!m_playlistWindow->isVisible());
+}
+
+void CPlayerDlg::HidePlaylist()
+{
+    if (m_playlistWindow)
+        m_playlistWindow->hide();
+}
+
+void CPlayerDlg::OnPlayRequest(int kind, const QString& path)
+{
+    App().m_switchingMedia = 1;
+    CMediaPlayer* player = Player();
+    if (player) {
+        switch (kind) {
+        case MEDIA_IMAGE:
+            player->Close();
+            StopPositionTimer();
+            m_seekSlider->setRange(0, 0);
+            ResetToReady();
+            m_seekSlider->setEnabled(false);
+            player->Open(path);
+            break;
+        case MEDIA_AUDIO:
+        case MEDIA_VIDEO:
+        case MEDIA_FLASH:
+            if (player->HasMedia())
+                player->Close();
+            if (player->Open(path))
+                StartPositionTimer();
+            break;
+        case MEDIA_CLOSED:
+            player->Close();
+            StopPositionTimer();
+            ResetAfterStop();
+            break;
+        default:
+            break;
+        }
+    }
+    ApplyPlayPauseRule();
+    App().m_switchingMedia = 0;
+}
+
+void CPlayerDlg::OnSeekScroll(int code)
+{
+    CMediaPlayer* player = Player();
+    switch (code) {
+    case CTrackBar::SB_PAGELEFT:
+    case CTrackBar::SB_PAGERIGHT:
+    case CTrackBar::SB_THUMBTRACK:
+        m_seekDragging = 1;
+        return;
+    case CTrackBar::SB_ENDSCROLL:
+        m_seekDragging = 0;
+        break;
+    default:
+        break;
+    }
+    if (player)
+        player->Seek(m_seekSlider->sliderPosition());
+}
+
+void CPlayerDlg::OnVolumeScroll(int)
+{
+    if (m_masterVolume)
+        m_masterVolume->SetVolume(m_volumeSlider->sliderPosition());
+}
+
+void CPlayerDlg::StartPositionTimer()
+{
+    if (m_positionTimer == 0)
+        m_positionTimer = startTimer(kPositionTimerPeriodMs, Qt::PreciseTimer);
+}
+
+void CPlayerDlg::StopPositionTimer()
+{
+    if (m_positionTimer != 0) {
+        killTimer(m_positionTimer);
+        m_positionTimer = 0;
+    }
+}
+
+void CPlayerDlg::ApplyPlayPauseRule()
+{
+    const bool playing = Player() && Player()->State() == PS_PLAYING;
+    m_pauseButton->setVisible(playing);
+    m_playButton->setVisible(!playing);
+}
+
+// --- Events ---------------------------------------------------------------
+
+bool CPlayerDlg::event(QEvent* event)
+{
+    if (event->type() != AppMessageEvent::eventType())
+        return QDialog::event(event);
+    auto* message = static_cast<AppMessageEvent*>(event);
+    switch (message->message) {
+    case WM_COMMAND:
+        OnCommand(static_cast<int>(message->wParam), message->lParam);
+        break;
+    case WM_PLAY_REQUEST:
+        OnPlayRequest(static_cast<int>(message->wParam), message->text);
+        message->result = 0;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_client)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        OnClientResized();
+        break;
+    case QEvent::MouseMove:
+        AssignToolTips();
+        App().WindowMagnet().DragTo(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            App().WindowMagnet().BeginDrag(this,
+                                           static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            App().WindowMagnet().EndDrag();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CPlayerDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter and Escape never close the window or press a button.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CPlayerDlg::timerEvent(QTimerEvent* event)
+{
+    if (m_seekDragging == 0 && event->timerId() == m_positionTimer && Player()
+        && Player()->HasMedia()) {
+        Player()->Tick();
+        emit positionTicked();
+    }
+    QDialog::timerEvent(event);
+}
+
+void CPlayerDlg::closeEvent(QCloseEvent* event)
+{
+    // Also while hidden in the tray: closing always ends the window's run.
+    reject();
+    event->accept();
+}
+
+void CPlayerDlg::done(int result)
+{
+    QDialog::done(result);
+    DestroyWindow();
+}
+
+void CPlayerDlg::DestroyWindow()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    App().SaveSettings(SETTINGS_GENERAL);
+    if (CMediaPlayer* player = App().m_mediaPlayer) {
+        if (player->HasMedia())
+            player->Close();
+        App().m_mediaPlayer = nullptr;
+        delete player;
+    }
+    delete m_playlistWindow;
+    // A command from the views' own menus may be what ends the window: let them
+    // return before they go.
+    if (m_videoView)
+        m_videoView->deleteLater();
+    if (m_statusPanel)
+        m_statusPanel->deleteLater();
+    StopPositionTimer();
+    m_masterVolume.reset();
+    hide();
 }

@@ -1,11 +1,172 @@
 #pragma once
 
-#include <QDialog>
+#include "engine/IPlayerWindow.h"
 
-// The main player window.
-class CPlayerDlg : public QDialog {
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CMasterVolume;
+class CTrackBar;
+class CVideoView;
+class IBookmarkList;
+class IPlaylistView;
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class RidoraStatus;
+
+// The main player window: transport buttons, seek and volume sliders, the video
+// view and the status panel, laid out for the window's size. Commands from its
+// buttons, menus and other windows all arrive at OnCommand by id.
+class CPlayerDlg : public QDialog, public IPlayerWindow {
     Q_OBJECT
 
 public:
     explicit CPlayerDlg(QWidget* parent = nullptr);
+    ~CPlayerDlg() override;
+
+    // --- Pieces other parts of the program attach (each optional) ---
+
+    // The playlist window (taken over: deleted when this window is destroyed, which
+    // is when it saves the default playlist), its playlist view (receives
+    // WM_PLAYLIST_NAVIGATE from here and from the media player), the view's operations
+    // and the bookmark list. The window is placed at the right edge and hidden; the
+    // caller then loads the default playlist.
+    struct PlaylistParts {
+        QWidget* window = nullptr;
+        QObject* view = nullptr;
+        IPlaylistView* viewOperations = nullptr;
+        IBookmarkList* bookmarks = nullptr;
+    };
+    void AttachPlaylist(const PlaylistParts& parts);
+
+    // The master volume (taken over): the volume slider gets its range, position and
+    // page, follows its changes, and the output is unmuted.
+    void AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume);
+
+    // Makes the settings dialog that command 1038 runs modally with this window as parent.
+    void SetSettingsDialogFactory(std::function<std::unique_ptr<QDialog>(QWidget* parent)> factory);
+
+    // Menu 128 above the client area (taken over).
+    void AttachMenuBar(QMenuBar* menuBar);
+
+    // The start-up version check: unless switched off in the settings, runs
+    // `checkForUpgrade` with this window; when it answers true (a new version is being
+    // downloaded) the window shuts down and false is returned: do not run it then.
+    bool RunStartupUpgradeCheck(const std::function<bool(QWidget* owner)>& checkForUpgrade);
+
+    // --- Commands and messages ---
+
+    // One command by id; false when this window does not carry it out (it is then
+    // announced with commandReceived for the parts that do).
+    bool OnCommand(int id, qintptr lParam = 0);
+    // WM_PLAY_REQUEST: kind 0..3 with its path plays it, 9 stops and clears, others nothing.
+    void OnPlayRequest(int kind, const QString& path);
+    // Scrolling of the seek and volume sliders, with the trackbar codes.
+    void OnSeekScroll(int code);
+    void OnVolumeScroll(int code);
+
+    void LayoutControls();
+    void PlacePlaylistWindow();
+    // Resizes and centres the window so the video area gets the preferred size.
+    void FitWindowToVideo();
+    void SetSeekPageSize(int length);
+
+    // --- IPlayerWindow: what the media player calls ---
+    void OnMediaOpened(int length) override;
+    void OnPositionChanged(int position) override;
+    void ResetToReady() override;
+    void ResetAfterStop() override;
+    void SetPreferredVideoSize(int height, int width) override;
+    void SetSeekRange(int maximum) override;
+    void EnableSeekSlider(bool enabled) override;
+    int VolumeSliderPosition() const override;
+    void ShowMaximizedOrRestored(bool maximized) override;
+    QWidget* MessageOwner() override { return this; }
+
+    // --- State, for the parts around it ---
+    CVideoView* VideoView() const { return m_videoView; }
+    RidoraStatus* StatusPanel() const { return m_statusPanel; }
+    QWidget* ClientArea() const { return m_client; }
+    // The child control with `id` (a button, slider or the mute icon); null when none.
+    QWidget* Control(int id) const;
+    bool IsPositionTimerRunning() const { return m_positionTimer != 0; }
+    bool IsSeekDragging() const { return m_seekDragging != 0; }
+    bool IsMuted() const { return m_muted != 0; }
+    QSize PreferredVideoSize() const { return {m_preferredVideoWidth, m_preferredVideoHeight}; }
+
+    static constexpr int kMinimumWidth = 580;
+    static constexpr int kMinimumHeight = 400;
+
+signals:
+    // A command this window does not carry out itself (about box, upgrade, tray,
+    // capture, DVD start, ...), for the part that does.
+    void commandReceived(int id);
+    // A position-timer tick reached the media player (drives the tray animation).
+    void positionTicked();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void CreateControls();
+    QPushButton* AddButton(int id, const QString& text, bool visible);
+    void AssignToolTips();
+    void OnClientResized();
+    // The shut-down sequence, run once however the window ends.
+    void DestroyWindow();
+
+    void OnPlayPause();
+    void OnStop();
+    void OnNavigate(int direction);
+    void OnOpenFiles();
+    void OnSettings();
+    void OnMuteToggle();
+    void OnVolumeUp();
+    void OnVolumeDown();
+    void OnFullScreen();
+    void OnDvdPopupMenu();
+    void ShowHidePlaylist();
+    void HidePlaylist();
+    void StartPositionTimer();
+    void StopPositionTimer();
+    // Pause shown while playing, play otherwise.
+    void ApplyPlayPauseRule();
+
+    QWidget* m_client = nullptr;
+    std::map<int, QWidget*> m_controls;
+    QPushButton* m_playButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+    CTrackBar* m_seekSlider = nullptr;
+    CTrackBar* m_volumeSlider = nullptr;
+    QLabel* m_muteIcon = nullptr;
+
+    QPointer<CVideoView> m_videoView;
+    QPointer<RidoraStatus> m_statusPanel;
+    QPointer<QWidget> m_playlistWindow;
+    QPointer<QObject> m_playlistView;
+    IPlaylistView* m_playlistOperations = nullptr;
+    IBookmarkList* m_bookmarks = nullptr;
+    std::unique_ptr<CMasterVolume> m_masterVolume;
+    std::function<std::unique_ptr<QDialog>(QWidget*)> m_settingsDialogFactory;
+
+    bool m_layoutReady = false;
+    bool m_destroyed = false;
+    int m_positionTimer = 0;
+    int m_seekDragging = 0;
+    int m_muted = 0;
+    int m_preferredVideoHeight = 0;
+    int m_preferredVideoWidth = 0;
 };

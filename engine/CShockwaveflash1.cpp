@@ -1,0 +1,148 @@
+#include "engine/CShockwaveflash1.h"
+
+#include "app/AppMessage.h"
+#include "app/CPlayerApp.h"
+#include "engine/CMediaClassifier.h"
+#include "engine/CMediaPlayer.h"
+#include "engine/IBookmarkList.h"
+#include "res/CommandIds.h"
+#include "res/PopupMenu181.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array kPlayerCommands = {
+    ids::IDC_PLAY, ids::IDC_PREVIOUS, ids::IDC_FAST_FORWARD, ids::IDC_REWIND, ids::IDC_STOP,
+    ids::IDC_NEXT, ids::IDC_SINGLE_STEP, ids::IDC_PLAY_DVD, ids::IDC_FASTER, ids::IDC_SETTINGS,
+    ids::IDC_SLOWER, ids::IDC_CAPTURE, ids::IDC_MUTE, ids::ID_SHOW_HIDE_PLAYLIST,
+    ids::ID_TOP_WINDOW, ids::ID_ZOOM_IN, ids::ID_ZOOM_OUT, ids::ID_FIT_WINDOW,
+    ids::ID_NORMAL_SIZE, ids::ID_FULL_SCREEN, ids::ID_PLAY_PAUSE, ids::ID_SETTINGS,
+    ids::ID_FILE_OPEN, ids::ID_ADD_BOOKMARK, ids::ID_DELETE_BOOKMARK, ids::ID_TRAY_CLOSE,
+    ids::ID_VOLUME_UP, ids::ID_VOLUME_DOWN,
+};
+
+void CheckOption(QMenu* pop, int id, int setting)
+{
+    if (QAction* action = res::FindCommand(pop, id))
+        action->setChecked(setting == 1);
+}
+
+CMediaPlayer* Player()
+{
+    return App().m_mediaPlayer;
+}
+
+}  // namespace
+
+CShockwaveflash1::CShockwaveflash1(QWidget* parent) : flash::FlashPlayer(parent)
+{
+    setObjectName(QString::number(ids::IDC_FLASH));
+}
+
+CShockwaveflash1::~CShockwaveflash1() = default;
+
+bool CShockwaveflash1::IsPlayerCommand(int id)
+{
+    // The "Settings" item of the pop-up (32806) opens the settings dialog as the
+    // settings button does, so it goes to the main window as well.
+    return std::find(kPlayerCommands.begin(), kPlayerCommands.end(), id) != kPlayerCommands.end();
+}
+
+bool CShockwaveflash1::IsPlaylistCommand(int id)
+{
+    return (id >= ids::ID_SAVE_PLAYLIST_AS && id <= ids::ID_AUTO_SAVE_PLAYLIST)
+        || (id >= ids::ID_REMOVE_SELECTED && id <= ids::ID_INVERT_SELECTION)
+        || (id >= ids::ID_SORT_BY_FOLDER && id <= ids::ID_ADD_DIRECTORY)
+        || id == ids::ID_SORT_BY_FOLDER_REVERSED
+        || (id >= ids::ID_REPEAT_PLAYLIST && id <= ids::ID_PLAY_WHEN_LOADED);
+}
+
+QMenu* CShockwaveflash1::BuildContextMenu()
+{
+    m_pContextMenu.reset(res::CreatePopupMenu181());
+    QMenu* pop = m_pContextMenu.get();
+    const PlayerSettings& settings = App().settings;
+    CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
+    CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
+    CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
+    CheckOption(pop, ids::ID_PLAY_WHEN_LOADED, settings.playlistAutoPlay);
+    AddBookmarkItems(pop);
+    if (Player() && Player()->GetKind() == MEDIA_DVD && Player()->DvdMenu()) {
+        QAction* dvd = pop->addMenu(Player()->DvdMenu());
+        dvd->setText(QStringLiteral("DVD"));
+    }
+    return pop;
+}
+
+void CShockwaveflash1::AddBookmarkItems(QMenu* pop)
+{
+    if (!m_pBookmarkList || m_pBookmarkList->BookmarkCount() < 1)
+        return;
+    const int count = std::min(m_pBookmarkList->BookmarkCount(),
+                               ids::ID_BOOKMARK_ITEM_LAST - ids::ID_BOOKMARK_ITEM_FIRST + 1);
+    for (QAction* item : pop->actions()) {
+        if (item->text() != QLatin1String("PlayList") || !item->menu())
+            continue;
+        const auto subMenus = item->menu()->actions();
+        auto bookmark = std::find_if(subMenus.begin(), subMenus.end(),
+                                     [](QAction* a) { return a->menu() != nullptr; });
+        if (bookmark == subMenus.end())
+            continue;
+        for (int i = 0; i < count; ++i)
+            res::AddCommand((*bookmark)->menu(), m_pBookmarkList->BookmarkTitle(i),
+                            ids::ID_BOOKMARK_ITEM_FIRST + i);
+    }
+}
+
+void CShockwaveflash1::OnRButtonDown(const QPoint& globalPos)
+{
+    QMenu* pop = BuildContextMenu();
+    QAction* chosen = pop->exec(globalPos);
+    // The menu may have been rebuilt or the control destroyed meanwhile: route by id only.
+    if (const int id = res::CommandIdOf(chosen))
+        OnCommand(id);
+}
+
+bool CShockwaveflash1::OnCommand(int id, qintptr lParam)
+{
+    if (m_pBookmarkList && id >= ids::ID_BOOKMARK_ITEM_FIRST
+        && id < ids::ID_BOOKMARK_ITEM_FIRST + m_pBookmarkList->BookmarkCount()) {
+        m_pBookmarkList->GoToBookmark(id - ids::ID_BOOKMARK_ITEM_FIRST);
+        return true;
+    }
+    if (IsPlayerCommand(id)) {
+        SendCommand(m_pMainWnd, id, lParam);
+        return m_pMainWnd != nullptr;
+    }
+    if (IsPlaylistCommand(id)) {
+        SendCommand(m_pPlaylistWnd, id, lParam);
+        return m_pPlaylistWnd != nullptr;
+    }
+    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
+        return Player()->DvdCommand(id, lParam);
+    return false;
+}
+
+void CShockwaveflash1::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        OnRButtonDown(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    flash::FlashPlayer::mousePressEvent(event);
+}
+
+void CShockwaveflash1::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu opens on the right button press already; a keyboard menu key lands here.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        OnRButtonDown(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/flash/FlashPlayer.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class IBookmarkList;
+class QMenu;
+
+// The Flash control as the player hosts it: the movie surface, its right-click
+// menu (menu 181 with the bookmark titles) and the routing of that menu's commands.
+class CShockwaveflash1 : public flash::FlashPlayer {
+    Q_OBJECT
+
+public:
+    explicit CShockwaveflash1(QWidget* parent = nullptr);
+    ~CShockwaveflash1() override;
+
+    // Receivers of the routed commands; any of them may be null.
+    void SetMainWindow(QObject* mainWindow) { m_pMainWnd = mainWindow; }
+    void SetPlaylistWindow(QObject* playlistWindow) { m_pPlaylistWnd = playlistWindow; }
+    void SetBookmarkList(IBookmarkList* bookmarks) { m_pBookmarkList = bookmarks; }
+
+    // Builds the context menu afresh (check marks from the settings, one item per
+    // bookmark, the DVD menu while a DVD is open) and returns it; owned by the control.
+    QMenu* BuildContextMenu();
+    // Shows the context menu at `globalPos` and routes the chosen command.
+    void OnRButtonDown(const QPoint& globalPos);
+    // Routes one command; returns true when it went somewhere.
+    bool OnCommand(int id, qintptr lParam = 0);
+
+    // Commands the main window carries out, and those of the playlist window.
+    static bool IsPlayerCommand(int id);
+    static bool IsPlaylistCommand(int id);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void AddBookmarkItems(QMenu* pop);
+
+    std::unique_ptr<QMenu> m_pContextMenu;
+    QPointer<QObject> m_pMainWnd;
+    QPointer<QObject> m_pPlaylistWnd;
+    IBookmarkList* m_pBookmarkList = nullptr;
+};

@@ -1,0 +1,195 @@
+#include "ui/main/CVideoView.h"
+
+#include "app/AppMessage.h"
+#include "app/CPlayerApp.h"
+#include "engine/CMediaClassifier.h"
+#include "engine/CMediaPlayer.h"
+#include "res/CommandIds.h"
+#include "res/PopupMenu181.h"
+#include "res/Resources.h"
+#include "ui/main/CWindowMagnet.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+CMediaPlayer* Player()
+{
+    return App().m_mediaPlayer;
+}
+
+void CheckOption(QMenu* pop, int id, int setting)
+{
+    if (QAction* action = res::FindCommand(pop, id))
+        action->setChecked(setting == 1);
+}
+
+}  // namespace
+
+CVideoView::CVideoView(QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent),
+      m_idleBitmap(res::LoadBitmap(res::IDB_IDLE)),
+      m_audioBitmap(res::LoadBitmap(res::IDB_AUDIO)),
+      m_mainWindow(mainWindow),
+      m_flashControl(this)
+{
+    setObjectName(QStringLiteral("CVideoView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    m_flashControl.setGeometry(0, 0, 27, 24);  // the form's 18 x 15 units
+    m_flashControl.SetMainWindow(mainWindow);
+}
+
+CVideoView::~CVideoView()
+{
+    ReleasePopupMenu();
+}
+
+bool CVideoView::OnCommand(int id, qintptr lParam)
+{
+    if (CShockwaveflash1::IsPlayerCommand(id)) {
+        SendCommand(m_mainWindow, id, lParam);
+        return m_mainWindow != nullptr;
+    }
+    if (CShockwaveflash1::IsPlaylistCommand(id)) {
+        SendCommand(m_playlistWindow, id, lParam);
+        return m_playlistWindow != nullptr;
+    }
+    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
+        return Player()->DvdCommand(id, lParam);
+    return false;
+}
+
+void CVideoView::ReleasePopupMenu()
+{
+    if (!m_popupMenu)
+        return;
+    // The DVD menu belongs to the media player: take it out before the copy goes.
+    for (QAction* action : m_popupMenu->actions()) {
+        if (Player() && action->menu() && action->menu() == Player()->DvdMenu())
+            m_popupMenu->removeAction(action);
+    }
+    m_popupMenu.reset();
+}
+
+QMenu* CVideoView::BuildPopupMenu()
+{
+    ReleasePopupMenu();
+    m_popupMenu.reset(res::CreatePopupMenu181());
+    QMenu* pop = m_popupMenu.get();
+    const PlayerSettings& settings = App().settings;
+    CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
+    CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
+    CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
+    CheckOption(pop, ids::ID_PLAY_WHEN_LOADED, settings.playlistAutoPlay);
+    if (Player() && Player()->GetKind() == MEDIA_DVD && Player()->DvdMenu()) {
+        QAction* dvd = pop->addMenu(Player()->DvdMenu());
+        dvd->setText(QStringLiteral("DVD"));
+    }
+    return pop;
+}
+
+CVideoView::Picture CVideoView::PictureToShow() const
+{
+    const CMediaPlayer* player = Player();
+    if (player && player->HasMedia())
+        return player->GetKind() == MEDIA_AUDIO ? Picture::Audio : Picture::None;
+    // While the playlist switches items nothing is drawn, so the idle picture
+    // does not flash between two media.
+    return App().m_switchingMedia == 0 ? Picture::Idle : Picture::None;
+}
+
+bool CVideoView::event(QEvent* event)
+{
+    if (event->type() != AppMessageEvent::eventType())
+        return QWidget::event(event);
+    auto* message = static_cast<AppMessageEvent*>(event);
+    switch (message->message) {
+    case WM_SET_CAPTION:
+        if (m_mainWindow)
+            m_mainWindow->setWindowTitle(message->text);
+        message->result = 0;
+        break;
+    case WM_GRAPHNOTIFY:
+        message->result = Player() ? Player()->HandleGraphEvents() : 0;
+        break;
+    case WM_COMMAND:
+        OnCommand(static_cast<int>(message->wParam), message->lParam);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CVideoView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const Picture picture = PictureToShow();
+    if (picture == Picture::None || width() <= 80 || height() <= 80)
+        return;
+    const QPixmap& bitmap = picture == Picture::Idle ? m_idleBitmap : m_audioBitmap;
+    painter.drawPixmap((width() - 80) / 2, (height() - 80) / 2, bitmap);
+}
+
+void CVideoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (Player() && Player()->GetKind() != MEDIA_AUDIO)
+        Player()->LayoutVideo();
+}
+
+void CVideoView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_mainWindow) {
+        if (m_mainWindow->isMaximized())
+            m_mainWindow->showNormal();
+        else
+            m_mainWindow->showMaximized();
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CVideoView::mousePressEvent(QMouseEvent* event)
+{
+    // Mouse input for the buttons of a DVD menu belongs to the DVD layer.
+    if (event->button() == Qt::LeftButton)
+        App().WindowMagnet().BeginDrag(this, event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void CVideoView::mouseMoveEvent(QMouseEvent* event)
+{
+    App().WindowMagnet().DragTo(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void CVideoView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        App().WindowMagnet().EndDrag();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void CVideoView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Escape) {
+        OnCommand(ids::ID_FULL_SCREEN);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CVideoView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* pop = BuildPopupMenu();
+    if (const int id = res::CommandIdOf(pop->exec(event->globalPos())))
+        OnCommand(id);
+    event->accept();
+}
