@@ -1,22 +1,13 @@
 #include "platform/flash/FrameRenderer.h"
-#include "platform/flash/SwfMovie.h"
+#include "platform/flash/render/DisplayListRenderer.h"
 
 namespace flash {
 
-namespace {
-
-// Draws nothing over the background until the display-list renderer lands.
-class BackgroundOnlyRenderer : public FrameRenderer {
-public:
-    void showFrame(int) override {}
-    void paint(QPainter&, const QTransform&) override {}
-};
-
-}  // namespace
-
-std::unique_ptr<FrameRenderer> makeFrameRenderer(std::shared_ptr<const SwfMovie>)
+std::unique_ptr<FrameRenderer> makeFrameRenderer(std::shared_ptr<const SwfMovie> movie)
 {
-    return std::make_unique<BackgroundOnlyRenderer>();
+    if (!movie)
+        movie = std::make_shared<SwfMovie>();
+    return std::make_unique<DisplayListRenderer>(std::move(movie));
 }
 
 }  // namespace flash

@@ -1,0 +1,155 @@
+#include "platform/flash/render/DisplayList.h"
+
+#include "platform/flash/render/CharacterDictionary.h"
+
+#include <algorithm>
+
+namespace flash {
+
+namespace {
+
+DisplayList::iterator findDepth(DisplayList& list, uint16_t depth)
+{
+    return std::lower_bound(list.begin(), list.end(), depth,
+                            [](const DisplayObject& o, uint16_t d) { return o.depth < d; });
+}
+
+const SpriteCharacter* spriteOf(const DisplayObject& object)
+{
+    return object.character && object.character->kind == Character::Kind::Sprite
+               ? static_cast<const SpriteCharacter*>(object.character)
+               : nullptr;
+}
+
+const ButtonCharacter* buttonOf(const DisplayObject& object)
+{
+    return object.character && object.character->kind == Character::Kind::Button
+               ? static_cast<const ButtonCharacter*>(object.character)
+               : nullptr;
+}
+
+}  // namespace
+
+void DisplayListStepper::applyFrame(DisplayList& list, const DisplayTimeline& timeline, int frame)
+{
+    if (frame < 0 || frame >= timeline.frameCount())
+        return;
+    for (const DisplayOp& op : timeline.frames[static_cast<size_t>(frame)])
+        apply(list, op);
+}
+
+void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
+{
+    auto at = findDepth(list, op.depth);
+    const bool occupied = at != list.end() && at->depth == op.depth;
+    if (op.kind == DisplayOp::Kind::Remove) {
+        if (occupied)
+            list.erase(at);
+        return;
+    }
+
+    DisplayObject* object = nullptr;
+    bool fresh = false;
+    if (op.move && occupied) {
+        object = &*at;
+        if (op.characterId && *op.characterId != object->characterId) {
+            object->characterId = *op.characterId;
+            object->character = m_dictionary.get(*op.characterId);
+            object->children.clear();
+            object->frame = 0;
+            fresh = true;
+        }
+    } else if (op.characterId) {
+        DisplayObject created;
+        created.depth = op.depth;
+        created.characterId = *op.characterId;
+        created.character = m_dictionary.get(*op.characterId);
+        if (occupied)
+            *at = std::move(created);
+        else
+            at = list.insert(at, std::move(created));
+        object = &*at;
+        fresh = true;
+    } else {
+        return;  // nothing at the depth to modify
+    }
+
+    if (op.matrix)
+        object->matrix = *op.matrix;
+    if (op.colorTransform)
+        object->colorTransform = *op.colorTransform;
+    if (op.ratio)
+        object->ratio = *op.ratio;
+    if (op.clipDepth)
+        object->clipDepth = *op.clipDepth;
+    if (op.visible)
+        object->visible = *op.visible;
+    if (fresh)
+        enter(*object);
+}
+
+void DisplayListStepper::enter(DisplayObject& object)
+{
+    if (const SpriteCharacter* sprite = spriteOf(object)) {
+        object.frame = 0;
+        object.children.clear();
+        applyFrame(object.children, sprite->timeline, 0);
+    } else if (buttonOf(object)) {
+        object.buttonState = 0;
+        setButtonState(object, ButtonCharacter::Up);
+    }
+}
+
+void DisplayListStepper::setButtonState(DisplayObject& button, uint8_t state)
+{
+    const ButtonCharacter* character = buttonOf(button);
+    if (!character || button.buttonState == state)
+        return;
+    button.buttonState = state;
+    button.children.clear();
+    for (const ButtonCharacter::Record& record : character->records) {
+        if (!(record.states & state))
+            continue;
+        DisplayObject child;
+        child.depth = record.depth;
+        child.characterId = record.characterId;
+        child.character = m_dictionary.get(record.characterId);
+        child.matrix = record.matrix;
+        child.colorTransform = record.colorTransform;
+        auto at = findDepth(button.children, child.depth);
+        at = button.children.insert(at, std::move(child));
+        enter(*at);
+    }
+}
+
+void DisplayListStepper::advanceChildren(DisplayList& list)
+{
+    for (DisplayObject& object : list)
+        advance(object);
+}
+
+void DisplayListStepper::advance(DisplayObject& object)
+{
+    const SpriteCharacter* sprite = spriteOf(object);
+    if (!sprite) {
+        advanceChildren(object.children);  // a button's children keep playing
+        return;
+    }
+    const int count = sprite->timeline.frameCount();
+    if (count <= 1) {
+        advanceChildren(object.children);
+        return;
+    }
+    if (object.frame + 1 >= count) {
+        // Looping starts the clip's timeline again from its first frame.
+        object.frame = 0;
+        object.children.clear();
+        applyFrame(object.children, sprite->timeline, 0);
+        return;
+    }
+    advanceChildren(object.children);
+    ++object.frame;
+    applyFrame(object.children, sprite->timeline, object.frame);
+}
+
+}  // namespace flash

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/flash/render/Characters.h"
+#include "platform/flash/render/ColorTransform.h"
+#include "platform/flash/render/DisplayTimeline.h"
+
+#include <QTransform>
+
+#include <cstdint>
+#include <vector>
+
+namespace flash {
+
+class CharacterDictionary;
+
+// One placed character. Sprites and buttons hold their own children, so a
+// copy of the root list is a complete snapshot of what is on the stage.
+struct DisplayObject {
+    uint16_t depth = 0;
+    uint16_t characterId = 0;
+    const Character* character = nullptr;  // null for an unknown or damaged character
+    QTransform matrix;
+    ColorTransform colorTransform;
+    uint16_t ratio = 0;
+    uint16_t clipDepth = 0;                // > 0: a mask over depths up to this one
+    bool visible = true;
+    int frame = 0;                         // sprites: the frame shown
+    uint8_t buttonState = ButtonCharacter::Up;
+    std::vector<DisplayObject> children;   // sorted by depth
+};
+
+using DisplayList = std::vector<DisplayObject>;
+
+// Applies timelines to display lists: the frame's PlaceObject/RemoveObject
+// changes, sprites playing inside their parents, button states.
+class DisplayListStepper {
+public:
+    explicit DisplayListStepper(CharacterDictionary& dictionary) : m_dictionary(dictionary) {}
+
+    void applyFrame(DisplayList& list, const DisplayTimeline& timeline, int frame);
+    // Moves every sprite in `list` (and in its children) on by one frame.
+    void advanceChildren(DisplayList& list);
+    // Shows the button's records for `state` (Up, Over or Down).
+    void setButtonState(DisplayObject& button, uint8_t state);
+
+private:
+    void apply(DisplayList& list, const DisplayOp& op);
+    void enter(DisplayObject& object);  // a new instance: sprite at frame 0, button up
+    void advance(DisplayObject& object);
+
+    CharacterDictionary& m_dictionary;
+};
+
+}  // namespace flash

@@ -1,0 +1,323 @@
+#include "platform/flash/render/DisplayListPainter.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace flash {
+
+namespace {
+
+// The gradient square of the format: -16384..16384 twips before the gradient matrix.
+constexpr double kGradientHalfSize = 16384.0;
+
+QGradientStops transformedStops(const QGradientStops& stops, const ColorTransform& cx)
+{
+    QGradientStops out = stops;
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& stop : out) {
+        stop.first = std::clamp(stop.first, 0.0, 1.0);
+        stop.second = cx.apply(stop.second);
+    }
+    return out;
+}
+
+QGradient::Spread spreadFor(int mode)
+{
+    return mode == 1 ? QGradient::ReflectSpread : mode == 2 ? QGradient::RepeatSpread : QGradient::PadSpread;
+}
+
+double scaleOf(const QTransform& t)
+{
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
+const QImage& imageFor(const BitmapCharacter& bitmap, const ColorTransform& cx)
+{
+    return cx.isIdentity() || cx.isAlphaOnly() ? bitmap.image : bitmap.transformed(cx);
+}
+
+void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, const QTransform& world)
+{
+    for (const GroupPaths& group : paths)
+        for (const FillPath& fill : group.fills)
+            out.addPath(world.map(fill.path));
+}
+
+}  // namespace
+
+void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice)
+{
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(Qt::NoPen);
+    size_t index = 0;
+    paintRange(list, index, -1, stageToDevice, ColorTransform{});
+    m_painter.restore();
+}
+
+void DisplayListPainter::paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
+                              const ColorTransform& cx)
+{
+    while (index < list.size() && (lastDepth < 0 || list[index].depth <= lastDepth)) {
+        const DisplayObject& object = list[index++];
+        if (object.clipDepth == 0) {
+            if (object.visible)
+                paintObject(object, world, cx);
+            continue;
+        }
+        // A mask: the objects above it up to its clip depth show only inside it.
+        const QPainterPath area = coverageOf(object, object.matrix * world);
+        m_painter.save();
+        m_painter.setTransform(QTransform());
+        m_painter.setClipPath(area, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        paintRange(list, index, object.clipDepth, world, cx);
+        m_painter.restore();
+    }
+}
+
+QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const QTransform& world)
+{
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    const Character* c = object.character;
+    if (!c)
+        return out;
+    switch (c->kind) {
+    case Character::Kind::Shape:
+        addShapeCoverage(out, static_cast<const ShapeCharacter*>(c)->paths, world);
+        break;
+    case Character::Kind::MorphShape:
+        addShapeCoverage(out, static_cast<const MorphShapeCharacter*>(c)->at(object.ratio).paths, world);
+        break;
+    case Character::Kind::Text: {
+        const auto* text = static_cast<const TextCharacter*>(c);
+        for (const TextRun& run : text->runs)
+            out.addPath((text->matrix * world).map(run.path));
+        break;
+    }
+    case Character::Kind::EditText: {
+        const auto* field = static_cast<const EditTextCharacter*>(c);
+        out.addPath(world.map(field->usesOutlines ? field->outlines : [&] {
+            QPainterPath box;
+            box.addRect(field->bounds);
+            return box;
+        }()));
+        break;
+    }
+    case Character::Kind::Bitmap: {
+        const auto* bitmap = static_cast<const BitmapCharacter*>(c);
+        QPainterPath box;
+        box.addRect(QRectF(0, 0, bitmap->image.width() * 20.0, bitmap->image.height() * 20.0));
+        out.addPath(world.map(box));
+        break;
+    }
+    case Character::Kind::Sprite:
+    case Character::Kind::Button:
+        for (const DisplayObject& child : object.children)
+            if (child.clipDepth == 0)
+                out.addPath(coverageOf(child, child.matrix * world));
+        break;
+    case Character::Kind::Font:
+        break;
+    }
+    return out;
+}
+
+void DisplayListPainter::paintObject(const DisplayObject& object, const QTransform& parentWorld,
+                               const ColorTransform& parentCx)
+{
+    const Character* c = object.character;
+    if (!c)
+        return;
+    const QTransform world = object.matrix * parentWorld;
+    const ColorTransform cx = object.colorTransform.then(parentCx);
+    if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
+        return;  // fully transparent
+    switch (c->kind) {
+    case Character::Kind::Shape: {
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        paintShape(shape->styles, shape->paths, world, cx);
+        break;
+    }
+    case Character::Kind::MorphShape: {
+        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
+        paintShape({frame.styles}, frame.paths, world, cx);
+        break;
+    }
+    case Character::Kind::Bitmap: {
+        const auto* bitmap = static_cast<const BitmapCharacter*>(c);
+        m_painter.save();
+        m_painter.setTransform(QTransform::fromScale(20.0, 20.0) * world);
+        if (cx.isAlphaOnly())
+            m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
+        m_painter.drawImage(QPointF(0, 0), imageFor(*bitmap, cx));
+        m_painter.restore();
+        break;
+    }
+    case Character::Kind::Text: {
+        const auto* text = static_cast<const TextCharacter*>(c);
+        m_painter.setTransform(text->matrix * world);
+        for (const TextRun& run : text->runs)
+            m_painter.fillPath(run.path, cx.apply(run.color));
+        break;
+    }
+    case Character::Kind::EditText:
+        paintEditText(*static_cast<const EditTextCharacter*>(c), world, cx);
+        break;
+    case Character::Kind::Sprite:
+    case Character::Kind::Button: {
+        size_t index = 0;
+        paintRange(object.children, index, -1, world, cx);
+        break;
+    }
+    case Character::Kind::Font:
+        break;
+    }
+}
+
+void DisplayListPainter::paintShape(const std::vector<StyleGroup>& styles, const std::vector<GroupPaths>& paths,
+                              const QTransform& world, const ColorTransform& cx)
+{
+    m_painter.setTransform(world);
+    for (size_t g = 0; g < paths.size() && g < styles.size(); ++g) {
+        for (const FillPath& fill : paths[g].fills)
+            if (static_cast<size_t>(fill.style) < styles[g].fills.size())
+                fillPath(fill.path, styles[g].fills[static_cast<size_t>(fill.style)], cx);
+        for (const LinePath& line : paths[g].lines)
+            if (static_cast<size_t>(line.style) < styles[g].lines.size())
+                strokePath(line.path, styles[g].lines[static_cast<size_t>(line.style)], world, cx);
+    }
+}
+
+QBrush DisplayListPainter::brushFor(const FillStyle& style, const ColorTransform& cx)
+{
+    switch (style.kind) {
+    case FillStyle::Kind::Solid:
+        return QBrush(cx.apply(style.color));
+    case FillStyle::Kind::LinearGradient:
+    case FillStyle::Kind::RadialGradient:
+    case FillStyle::Kind::FocalGradient: {
+        if (style.stops.isEmpty())
+            return Qt::NoBrush;
+        const QGradientStops stops = transformedStops(style.stops, cx);
+        if (stops.size() == 1)
+            return QBrush(stops.front().second);
+        QGradient gradient;
+        if (style.kind == FillStyle::Kind::LinearGradient) {
+            gradient = QLinearGradient(-kGradientHalfSize, 0.0, kGradientHalfSize, 0.0);
+        } else {
+            const double focal = std::clamp(style.focalPoint, -0.998, 0.998) * kGradientHalfSize;
+            gradient = QRadialGradient(QPointF(0, 0), kGradientHalfSize, QPointF(focal, 0));
+        }
+        gradient.setStops(stops);
+        gradient.setSpread(spreadFor(style.spreadMode));
+        QBrush brush(gradient);
+        brush.setTransform(style.matrix);
+        return brush;
+    }
+    case FillStyle::Kind::Bitmap: {
+        if (!style.bitmap)
+            return Qt::NoBrush;
+        QBrush brush(imageFor(*style.bitmap, cx));
+        brush.setTransform(style.matrix);
+        return brush;
+    }
+    }
+    return Qt::NoBrush;
+}
+
+void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& style, const ColorTransform& cx)
+{
+    if (style.kind != FillStyle::Kind::Bitmap) {
+        m_painter.fillPath(path, brushFor(style, cx));
+        return;
+    }
+    if (!style.bitmap)
+        return;  // a fill of a missing bitmap is drawn as if absent
+    const QTransform world = m_painter.transform();
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, style.smoothed);
+    if (cx.isAlphaOnly())
+        m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
+    if (style.repeating) {
+        m_painter.fillPath(path, brushFor(style, cx));
+    } else {
+        m_painter.setClipPath(path, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_painter.setTransform(style.matrix * world);
+        m_painter.drawImage(QPointF(0, 0), imageFor(*style.bitmap, cx));
+    }
+    m_painter.restore();
+}
+
+void DisplayListPainter::strokePath(const QPainterPath& path, const LineStyle& style, const QTransform& world,
+                              const ColorTransform& cx)
+{
+    QPen pen;
+    pen.setCapStyle(style.cap);
+    pen.setJoinStyle(style.join);
+    pen.setMiterLimit(style.miterLimit);
+    pen.setBrush(style.hasFill ? brushFor(style.fill, cx) : QBrush(cx.apply(style.color)));
+    const bool scales = style.scalesHorizontally && style.scalesVertically;
+    if (!scales) {
+        pen.setCosmetic(true);
+        pen.setWidthF(std::max(1.0, style.width / 20.0));
+    } else if (style.width * scaleOf(world) < 1.0) {
+        pen.setCosmetic(true);  // thinner than a pixel: a one-pixel hairline
+        pen.setWidthF(1.0);
+    } else {
+        pen.setWidthF(style.width);
+    }
+    m_painter.strokePath(path, pen);
+}
+
+void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx)
+{
+    m_painter.setTransform(world);
+    if (field.border) {
+        m_painter.save();
+        m_painter.setPen(QPen(cx.apply(Qt::black), 0));
+        m_painter.setBrush(cx.apply(Qt::white));
+        m_painter.drawRect(field.bounds);
+        m_painter.restore();
+    }
+    const QColor color = cx.apply(field.color);
+    if (field.usesOutlines) {
+        m_painter.fillPath(field.outlines, color);
+        return;
+    }
+    if (field.text.isEmpty())
+        return;
+    QString family = field.deviceFontName;
+    if (family.isEmpty() || family == QLatin1String("_sans"))
+        family = QStringLiteral("sans-serif");
+    else if (family == QLatin1String("_serif"))
+        family = QStringLiteral("serif");
+    else if (family == QLatin1String("_typewriter"))
+        family = QStringLiteral("monospace");
+    QFont font(family);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(field.height))));
+    font.setBold(field.deviceBold);
+    font.setItalic(field.deviceItalic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+
+    int flags = Qt::AlignTop;
+    flags |= field.align == 1 ? Qt::AlignRight : field.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (field.wordWrap)
+        flags |= Qt::TextWordWrap;
+    const QString shown = field.password ? QString(field.text.size(), QLatin1Char('*'))
+                          : field.multiline ? field.text
+                                            : field.text.section(QLatin1Char('\n'), 0, 0);
+    const double gutter = 40.0;
+    const QRectF area = field.bounds.adjusted(gutter + field.leftMargin, gutter, -(gutter + field.rightMargin), 0);
+    m_painter.save();
+    m_painter.setFont(font);
+    m_painter.setPen(color);
+    m_painter.setClipRect(field.bounds, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    m_painter.drawText(area, flags, shown);
+    m_painter.restore();
+}
+
+}  // namespace flash

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/SwfMovie.h"
+#include "platform/flash/render/CharacterDictionary.h"
+#include "platform/flash/render/DisplayList.h"
+#include "platform/flash/render/DisplayTimeline.h"
+
+#include <map>
+#include <memory>
+
+namespace flash {
+
+// The movie's renderer: the root display list stepped frame by frame, with
+// snapshots kept every few frames so that a jump replays only a short stretch.
+class DisplayListRenderer : public FrameRenderer {
+public:
+    explicit DisplayListRenderer(std::shared_ptr<const SwfMovie> movie);
+
+    void showFrame(int frame) override;
+    void paint(QPainter& painter, const QTransform& stageToView) override;
+    void pointerMoved(QPointF stageTwips, bool buttonDown) override;
+
+    int currentFrame() const { return m_current; }
+    const DisplayList& displayList() const { return m_list; }
+    CharacterDictionary& dictionary() { return m_dictionary; }
+
+    static constexpr int kSnapshotInterval = 32;
+
+private:
+    void step();
+    void jumpTo(int frame);
+    void updateButtons(DisplayList& list, const QTransform& parentWorld);
+
+    std::shared_ptr<const SwfMovie> m_movie;
+    CharacterDictionary m_dictionary;
+    DisplayTimeline m_root;
+    DisplayListStepper m_stepper;
+    DisplayList m_list;
+    int m_current = -1;
+    std::map<int, DisplayList> m_snapshots;  // the list as shown at each key frame
+    QPointF m_pointer{-1e9, -1e9};
+    bool m_pointerDown = false;
+};
+
+}  // namespace flash

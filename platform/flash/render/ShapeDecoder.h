@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/flash/SwfBitReader.h"
+#include "platform/flash/SwfMovie.h"
+#include "platform/flash/render/Characters.h"
+
+#include <functional>
+#include <memory>
+
+namespace flash {
+
+using BitmapLookup = std::function<const BitmapCharacter*(uint16_t)>;
+
+// DefineShape 1-4; null when the tag is damaged.
+std::unique_ptr<ShapeCharacter> decodeShape(const SwfTag& tag, const BitmapLookup& bitmaps);
+
+// Pieces shared with morph shapes and fonts. `shapeVersion` is 1 to 4.
+FillStyle readFillStyle(SwfBitReader& reader, int shapeVersion, const BitmapLookup& bitmaps);
+StyleGroup readStyleArrays(SwfBitReader& reader, int shapeVersion, const BitmapLookup& bitmaps);
+FillStyle bitmapFillStyle(uint8_t type, uint16_t bitmapId, const QTransform& matrix, const BitmapLookup& bitmaps);
+QGradient::Spread spreadOf(int spreadMode);
+
+// Reads SHAPERECORDs up to the end record into edges in absolute twips.
+// `readNewStyles` handles StateNewStyles (it reads the arrays and returns the new
+// fill and line index widths); without it such records are damage. Returns false
+// when the records are damaged.
+using NewStylesReader = std::function<bool(SwfBitReader&, unsigned& fillBits, unsigned& lineBits)>;
+bool readShapeEdges(SwfBitReader& reader, unsigned fillBits, unsigned lineBits, const NewStylesReader& readNewStyles,
+                    std::vector<ShapeEdge>& edges);
+
+}  // namespace flash
