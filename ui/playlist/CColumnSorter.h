@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+class CListRowModel;
+
+// One sort pass of a list over one column. Text columns compare their texts
+// without regard to letter case, numeric columns compare the leading integers
+// of their texts. Rows with equal keys keep their previous order, so a
+// sequence of passes sorts by several keys, the last pass deciding first.
+class CColumnSorter {
+public:
+    CColumnSorter(CListRowModel& rows, int column, bool numeric);
+
+    // The row order the pass produces: entry i is the current index of the
+    // row that goes to position i.
+    std::vector<int> SortedOrder(bool ascending) const;
+
+    // Applies SortedOrder to the rows.
+    void Sort(bool ascending);
+
+private:
+    CListRowModel& m_rows;
+    int m_column;
+    bool m_numeric;
+};
+
+// The leading decimal integer of `text` the way atoi reads it: leading blanks
+// and one sign are accepted, digits are taken up to the first non-digit, no
+// digits give 0. Values beyond the int range are clamped.
+int LeadingInteger(const QString& text);
