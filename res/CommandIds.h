@@ -99,4 +99,9 @@ constexpr int ID_BOOKMARK_ITEM_LAST = 56999;
 // Command posted to the video view when a disc has no first-play chain: play title 1.
 constexpr int ID_DVD_PLAY_TITLE_1 = 40043;
 
+// Playlist view pop-up (menu 173, never shown; the commands still reach the view).
+constexpr int ID_PLAYLIST_REMOVE_SELECTED = 32918;
+constexpr int ID_PLAYLIST_EMPTY = 32919;
+constexpr int ID_PLAYLIST_ADD_FILES = 32920;
+
 }  // namespace ids
