@@ -17,7 +17,7 @@ build: configure
 
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target korvane
-	$(BUILD)/bin/korvane
+	cd $(BUILD)/bin && ./korvane
 
 test: build
 	@scripts/run-tests.sh $(BUILD)

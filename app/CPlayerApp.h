@@ -35,6 +35,7 @@ public:
     PlayerSettings settings;
     CMediaPlayer* m_mediaPlayer = nullptr;
     int m_switchingMedia = 0;
+    // The docking helper shared by the main window, the playlist window and the video view.
     CWindowMagnet& WindowMagnet();
 
 private:

@@ -1,6 +1,13 @@
 #include "app/CPlayerApp.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setOrganizationName(QStringLiteral("Korvane"));
+    CPlayerApp& app = App();
+    app.InitInstance();
+    return app.ExitInstance();
 }

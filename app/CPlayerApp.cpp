@@ -1,0 +1,79 @@
+#include "app/CPlayerApp.h"
+
+#include "app/SettingsStore.h"
+#include "app/Skin.h"
+#include "platform/shell/SingleInstanceLock.h"
+#include "platform/shell/Shell.h"
+#include "platform/shell/TerminationSignals.h"
+#include "ui/main/CPlayerDlg.h"
+#include "ui/main/CWindowMagnet.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kInstanceLockName = QStringLiteral("Korvane Is Running");
+const QString kFolderChooserTitle = QStringLiteral("Choose the directory to save captured image...");
+
+}  // namespace
+
+CPlayerApp& App()
+{
+    static CPlayerApp instance;
+    return instance;
+}
+
+CPlayerApp::CPlayerApp() : m_windowMagnet(std::make_unique<CWindowMagnet>()) {}
+CPlayerApp::~CPlayerApp() = default;
+
+bool CPlayerApp::InitInstance()
+{
+    m_instanceMutex = std::make_unique<shell::SingleInstanceLock>(kInstanceLockName);
+    if (m_instanceMutex->AlreadyExists()) {
+        shell::MessageBox(nullptr, QStringLiteral("Korvane 已经在运行。"), QStringLiteral("Korvane"), shell::MB_OK);
+        return false;
+    }
+
+    shell::TerminationSignals terminationSignals;
+    LoadSettings();
+    LoadSkin();
+    if (shell::TerminationSignals::Received())
+        return false;
+
+    CPlayerDlg mainWindow;
+    QPointer<CPlayerDlg> running(&mainWindow);
+    QObject::connect(&terminationSignals, &shell::TerminationSignals::terminationRequested, [running] {
+        if (running)
+            running->close();
+    });
+    mainWindow.exec();
+    return false;
+}
+
+int CPlayerApp::ExitInstance()
+{
+    m_instanceMutex.reset();
+    return m_exitCode;
+}
+
+CWindowMagnet& CPlayerApp::WindowMagnet()
+{
+    return *m_windowMagnet;
+}
+
+void CPlayerApp::LoadSettings()
+{
+    SettingsStore().Load(settings);
+}
+
+void CPlayerApp::SaveSettings(int group)
+{
+    SettingsStore().Save(settings, group);
+}
+
+void CPlayerApp::ChooseFolder(QString& folder, QWidget* owner, const QString& initialFolder)
+{
+    const QString chosen = shell::backend().chooseFolder(owner, kFolderChooserTitle, initialFolder);
+    if (!chosen.isEmpty())
+        folder = chosen;
+}

@@ -1,0 +1,121 @@
+#include "platform/registry/RegistryFile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Korvane\\Directory");
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+// Runs the real player in a home folder of its own.
+class PlayerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        QDir(m_home.path()).mkpath("runtime");
+        QFile::setPermissions(m_home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    std::unique_ptr<QProcess> start()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        env.insert("XDG_RUNTIME_DIR", m_home.path() + "/runtime");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_home.path());
+        process->start(qEnvironmentVariable("KORVANE_BINARY_DIR") + "/bin/korvane", {});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    QString storePath() const { return m_home.path() + "/.config/Korvane/user.reg"; }
+    QByteArray storeBytes() const
+    {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    registry::RegistryFile store() const { return registry::RegistryFile::parse(storeBytes()); }
+
+    bool waitUntilRunning()
+    {
+        return waitFor([&] { return store().value(kKey, "TempPath").has_value(); });
+    }
+
+    QTemporaryDir m_home;
+};
+
+}  // namespace
+
+TEST_F(PlayerProcessTest, FirstRunCreatesTheFoldersAndSigtermSavesTheGeneralGroup)
+{
+    auto player = start();
+    ASSERT_TRUE(waitUntilRunning());
+    EXPECT_TRUE(QDir(m_home.path() + "/Documents/TempDirctory").exists());
+    EXPECT_FALSE(store().value(kKey, "playlist_autosave").has_value());
+
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player->exitCode(), 0);
+    EXPECT_EQ(store().value(kKey, "playlist_autosave")->toDword(), 1u);
+    EXPECT_EQ(store().value(kKey, "CurrentPath")->toText(), m_home.path() + "/Documents");
+}
+
+TEST_F(PlayerProcessTest, SecondStartIsRefusedAndTouchesNoSettings)
+{
+    auto first = start();
+    ASSERT_TRUE(waitUntilRunning());
+    const QByteArray before = storeBytes();
+
+    auto second = start();
+    QByteArray secondErrors;
+    const bool told = waitFor([&] {
+        second->waitForReadyRead(50);
+        secondErrors += second->readAllStandardError();
+        return secondErrors.contains("Korvane 已经在运行。");
+    });
+    EXPECT_TRUE(told) << secondErrors.toStdString();
+    second->kill();
+    second->waitForFinished();
+
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    first->terminate();
+    EXPECT_TRUE(first->waitForFinished(15000));
+}
+
+TEST_F(PlayerProcessTest, TheLockIsFreedWhenAnInstanceDies)
+{
+    auto first = start();
+    ASSERT_TRUE(waitUntilRunning());
+    first->kill();
+    first->waitForFinished();
+
+    QFile::remove(storePath());
+    auto second = start();
+    EXPECT_TRUE(waitUntilRunning());
+    second->terminate();
+    EXPECT_TRUE(second->waitForFinished(15000));
+}
