@@ -7,6 +7,8 @@
 #include "platform/flash/render/SpriteDecoder.h"
 #include "platform/flash/render/TextDecoder.h"
 
+#include <algorithm>
+
 namespace flash {
 
 namespace {
@@ -70,44 +72,79 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie) 
             } else if (tag.code == TAG_DEFINE_FONT_INFO || tag.code == TAG_DEFINE_FONT_INFO2) {
                 m_fontInfos[leadingId(tag)].push_back(&tag);
             } else if (isDefinitionTag(tag.code) && tag.body.size() >= 2) {
-                // The first definition of an id wins, as in the player.
                 const uint16_t id = leadingId(tag);
-                if (m_entries.emplace(id, Entry{&tag, nullptr, false}).second)
-                    m_definitions.push_back({id, tag.code, frame});
+                Definitions& entry = m_entries[id];
+                entry.byFrame.emplace_back(frame, &tag);
+                entry.decoded.emplace_back();
+                m_definitions.push_back({id, tag.code, frame});
             }
         }
     }
 }
 
-const Character* CharacterDictionary::get(uint16_t id)
+size_t CharacterDictionary::definitionAt(const Definitions& definitions, int frame) const
+{
+    // The last definition at or before the frame; a use before any definition takes the first.
+    size_t index = 0;
+    for (size_t i = 1; i < definitions.byFrame.size() && definitions.byFrame[i].first <= frame; ++i)
+        index = i;
+    return index;
+}
+
+std::shared_ptr<const Character> CharacterDictionary::get(uint16_t id, int frame)
 {
     auto found = m_entries.find(id);
     if (found == m_entries.end())
         return nullptr;
-    Entry& entry = found->second;
-    if (!entry.decoded) {
-        entry.decoded = true;  // set first, so a definition that refers to itself ends
-        entry.character = decode(*entry.tag);
+    Definitions& entry = found->second;
+    const size_t index = definitionAt(entry, frame);
+    if (entry.byFrame.size() > 1 && !m_recording.empty())
+        m_recording.back().emplace_back(id, index);
+
+    auto& decoded = entry.decoded[index];
+    for (const Decoded& candidate : decoded) {
+        const bool current = std::all_of(candidate.dependencies.begin(), candidate.dependencies.end(),
+                                          [&](const Dependency& d) {
+                                              return definitionAt(m_entries.at(d.first), frame) == d.second;
+                                          });
+        if (current)
+            return candidate.character;
     }
-    return entry.character.get();
+    const Dependency self{id, index};
+    if (m_decoding.count(self))
+        return nullptr;
+    m_decoding.insert(self);
+    m_recording.emplace_back();
+    std::shared_ptr<const Character> character = decode(*entry.byFrame[index].second, frame);
+    Decoded result{std::move(character), std::move(m_recording.back())};
+    m_recording.pop_back();
+    m_decoding.erase(self);
+    // Redefined characters (a new picture every frame) are not all kept: the
+    // display list holds on to the ones it shows.
+    constexpr size_t kKeptPerDefinition = 4;
+    if (decoded.size() >= kKeptPerDefinition)
+        decoded.erase(decoded.begin());
+    decoded.push_back(result);
+    return result.character;
 }
 
-const FontCharacter* CharacterDictionary::font(uint16_t id)
+std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int frame)
 {
-    const Character* c = get(id);
-    return c && c->kind == Character::Kind::Font ? static_cast<const FontCharacter*>(c) : nullptr;
-}
-
-const BitmapCharacter* CharacterDictionary::bitmap(uint16_t id)
-{
-    const Character* c = get(id);
-    return c && c->kind == Character::Kind::Bitmap ? static_cast<const BitmapCharacter*>(c) : nullptr;
-}
-
-std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag)
-{
-    const BitmapLookup bitmaps = [this](uint16_t id) { return bitmap(id); };
-    const FontLookup fonts = [this](uint16_t id) { return font(id); };
+    const BitmapLookup bitmaps = [this, frame](uint16_t id) -> std::shared_ptr<const BitmapCharacter> {
+        auto c = get(id, frame);
+        if (!c || c->kind != Character::Kind::Bitmap)
+            return nullptr;
+        return std::static_pointer_cast<const BitmapCharacter>(c);
+    };
+    // Text decoders copy the glyphs they use, so the font need not outlive the call.
+    std::vector<std::shared_ptr<const Character>> fontsUsed;
+    const FontLookup fonts = [this, frame, &fontsUsed](uint16_t id) -> const FontCharacter* {
+        auto c = get(id, frame);
+        if (!c || c->kind != Character::Kind::Font)
+            return nullptr;
+        fontsUsed.push_back(c);
+        return static_cast<const FontCharacter*>(c.get());
+    };
     const int version = m_movie->header.version;
     switch (tag.code) {
     case TAG_DEFINE_SHAPE: case TAG_DEFINE_SHAPE2: case TAG_DEFINE_SHAPE3: case TAG_DEFINE_SHAPE4:

@@ -17,14 +17,14 @@ DisplayList::iterator findDepth(DisplayList& list, uint16_t depth)
 const SpriteCharacter* spriteOf(const DisplayObject& object)
 {
     return object.character && object.character->kind == Character::Kind::Sprite
-               ? static_cast<const SpriteCharacter*>(object.character)
+               ? static_cast<const SpriteCharacter*>(object.character.get())
                : nullptr;
 }
 
 const ButtonCharacter* buttonOf(const DisplayObject& object)
 {
     return object.character && object.character->kind == Character::Kind::Button
-               ? static_cast<const ButtonCharacter*>(object.character)
+               ? static_cast<const ButtonCharacter*>(object.character.get())
                : nullptr;
 }
 
@@ -54,7 +54,7 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
         object = &*at;
         if (op.characterId && *op.characterId != object->characterId) {
             object->characterId = *op.characterId;
-            object->character = m_dictionary.get(*op.characterId);
+            object->character = m_dictionary.get(*op.characterId, m_rootFrame);
             object->children.clear();
             object->frame = 0;
             fresh = true;
@@ -63,7 +63,7 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
         DisplayObject created;
         created.depth = op.depth;
         created.characterId = *op.characterId;
-        created.character = m_dictionary.get(*op.characterId);
+        created.character = m_dictionary.get(*op.characterId, m_rootFrame);
         if (occupied)
             *at = std::move(created);
         else
@@ -113,7 +113,7 @@ void DisplayListStepper::setButtonState(DisplayObject& button, uint8_t state)
         DisplayObject child;
         child.depth = record.depth;
         child.characterId = record.characterId;
-        child.character = m_dictionary.get(record.characterId);
+        child.character = m_dictionary.get(record.characterId, m_rootFrame);
         child.matrix = record.matrix;
         child.colorTransform = record.colorTransform;
         auto at = findDepth(button.children, child.depth);

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace flash {
@@ -18,7 +19,7 @@ class CharacterDictionary;
 struct DisplayObject {
     uint16_t depth = 0;
     uint16_t characterId = 0;
-    const Character* character = nullptr;  // null for an unknown or damaged character
+    std::shared_ptr<const Character> character;  // null for an unknown or damaged character
     QTransform matrix;
     ColorTransform colorTransform;
     uint16_t ratio = 0;
@@ -37,6 +38,9 @@ class DisplayListStepper {
 public:
     explicit DisplayListStepper(CharacterDictionary& dictionary) : m_dictionary(dictionary) {}
 
+    // The root frame being shown, which decides between redefinitions of a character id.
+    void setRootFrame(int frame) { m_rootFrame = frame; }
+
     void applyFrame(DisplayList& list, const DisplayTimeline& timeline, int frame);
     // Moves every sprite in `list` (and in its children) on by one frame.
     void advanceChildren(DisplayList& list);
@@ -49,6 +53,7 @@ private:
     void advance(DisplayObject& object);
 
     CharacterDictionary& m_dictionary;
+    int m_rootFrame = 0;
 };
 
 }  // namespace flash

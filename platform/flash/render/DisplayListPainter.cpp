@@ -82,7 +82,7 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
 {
     QPainterPath out;
     out.setFillRule(Qt::WindingFill);
-    const Character* c = object.character;
+    const Character* c = object.character.get();
     if (!c)
         return out;
     switch (c->kind) {
@@ -129,7 +129,7 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
 void DisplayListPainter::paintObject(const DisplayObject& object, const QTransform& parentWorld,
                                const ColorTransform& parentCx)
 {
-    const Character* c = object.character;
+    const Character* c = object.character.get();
     if (!c)
         return;
     const QTransform world = object.matrix * parentWorld;

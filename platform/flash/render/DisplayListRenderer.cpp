@@ -22,7 +22,7 @@ bool hits(const DisplayObject& object, QPointF point)
     const QPointF local = object.matrix.inverted(&invertible).map(point);
     if (!invertible || !object.character)
         return false;
-    const Character* c = object.character;
+    const Character* c = object.character.get();
     switch (c->kind) {
     case Character::Kind::Shape:
         return shapeContains(static_cast<const ShapeCharacter*>(c)->paths, local);
@@ -71,8 +71,9 @@ void DisplayListRenderer::showFrame(int frame)
 
 void DisplayListRenderer::step()
 {
-    m_stepper.advanceChildren(m_list);
     ++m_current;
+    m_stepper.setRootFrame(m_current);
+    m_stepper.advanceChildren(m_list);
     m_stepper.applyFrame(m_list, m_root, m_current);
     if (m_current % kSnapshotInterval == 0 && !m_snapshots.count(m_current))
         m_snapshots.emplace(m_current, m_list);
@@ -120,7 +121,7 @@ void DisplayListRenderer::updateButtons(DisplayList& list, const QTransform& par
             continue;
         const QTransform world = object.matrix * parentWorld;
         if (object.character->kind == Character::Kind::Button) {
-            const auto* button = static_cast<const ButtonCharacter*>(object.character);
+            const auto* button = static_cast<const ButtonCharacter*>(object.character.get());
             bool invertible = false;
             const QPointF local = world.inverted(&invertible).map(m_pointer);
             bool over = false;
@@ -128,7 +129,7 @@ void DisplayListRenderer::updateButtons(DisplayList& list, const QTransform& par
                 if (!(record.states & ButtonCharacter::HitTest) || !invertible)
                     continue;
                 DisplayObject hitArea;
-                hitArea.character = m_dictionary.get(record.characterId);
+                hitArea.character = m_dictionary.get(record.characterId, m_current);
                 hitArea.matrix = record.matrix;
                 if (hitArea.character && hitArea.character->kind != Character::Kind::Sprite && hits(hitArea, local)) {
                     over = true;

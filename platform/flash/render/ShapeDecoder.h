@@ -9,7 +9,7 @@
 
 namespace flash {
 
-using BitmapLookup = std::function<const BitmapCharacter*(uint16_t)>;
+using BitmapLookup = std::function<std::shared_ptr<const BitmapCharacter>(uint16_t)>;
 
 // DefineShape 1-4; null when the tag is damaged.
 std::unique_ptr<ShapeCharacter> decodeShape(const SwfTag& tag, const BitmapLookup& bitmaps);

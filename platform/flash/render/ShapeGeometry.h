@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace flash {
@@ -22,7 +23,7 @@ struct FillStyle {
     int interpolationMode = 0;       // 0 normal RGB, 1 linear RGB (drawn as normal)
     double focalPoint = 0.0;         // focal gradients, -1..1
     QTransform matrix;               // gradient square or bitmap pixels -> shape twips
-    const BitmapCharacter* bitmap = nullptr;  // bitmap fills; null draws nothing
+    std::shared_ptr<const BitmapCharacter> bitmap;  // bitmap fills; null draws nothing
     bool repeating = true;
     bool smoothed = true;
 };
