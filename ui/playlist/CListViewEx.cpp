@@ -99,6 +99,11 @@ bool CListViewEx::SetItemImage(int row, int image)
     return m_rows->SetImageIndex(row, image);
 }
 
+QIcon CListViewEx::ItemIcon(int row) const
+{
+    return m_rows->Image(ItemImage(row));
+}
+
 qint64 CListViewEx::ItemData(int row) const
 {
     return m_rows->Data(row);

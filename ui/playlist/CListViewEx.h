@@ -46,6 +46,8 @@ public:
     bool SetItemText(int row, int column, const QString& text);
     int ItemImage(int row) const;  // -1 when the row does not exist
     bool SetItemImage(int row, int image);
+    // The picture the row's image index names.
+    QIcon ItemIcon(int row) const;
     qint64 ItemData(int row) const;
     bool SetItemData(int row, qint64 value);
     // Whether some row's first-column text is exactly `text`; answered from an

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+class CZadideListview;
+class IBookmarkList;
+class QAbstractButton;
+class QMenu;
+class QPushButton;
+
+// The playlist window: a modeless window beside the main window with the
+// playlist view in its upper part and the bookmark list in its lower part, a
+// row of buttons above (each but Loop opens one popup of menu 201) and the
+// "Bookmark" button between the lists. It carries the playlist options and the
+// playlist file commands, loads the default playlist at start-up and writes it
+// when it is destroyed. The close box only hides it.
+//
+// Commands arrive at OnCommand: from its own buttons and menu, and as
+// WM_COMMAND application messages forwarded by the main window and the video
+// view. Ids this window does not handle go on to the playlist view.
+class CPlaylistDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CPlaylistDlg(QWidget* owner = nullptr);
+    // Writes the default playlist (SaveDefaultPlaylist).
+    ~CPlaylistDlg() override;
+
+    CZadideListview* PlaylistView() const { return m_playlistView; }
+    // Where the view sends its play requests (the main window).
+    void SetMainWindow(QObject* mainWindow);
+
+    // Takes over `list` (a widget that also implements IBookmarkList, such as the
+    // bookmark list view) and places it in the lower part of the window.
+    // Replaces and deletes a list set before.
+    void SetBookmarkList(QWidget* list);
+    QWidget* BookmarkListWidget() const { return m_bookmarkListWidget; }
+    IBookmarkList* BookmarkList() const { return m_bookmarkList; }
+
+    // The default playlist: currentPath + "/Korvane default playlist.Km3u".
+    static QString DefaultPlaylistPath();
+    // Loads the default playlist into the view; called once after creation.
+    void LoadDefaultPlaylist();
+    // Writes the default playlist: the rows when "Auto Save Playlist" is on,
+    // else an empty playlist. Leaves the view as it is, so it may be called
+    // any number of times (the program calls it when it is told to terminate).
+    void SaveDefaultPlaylist();
+
+    // Writes the view to the playlist file at `path`; nothing is reported.
+    void SavePlaylist(const QString& path);
+    // Appends the rows of the playlist file at `path`, then plays (with "Play
+    // when loaded") or selects the saved current row; nothing is reported.
+    void LoadPlaylist(const QString& path);
+    void OpenPlaylistDialog();
+    void SavePlaylistAsDialog();
+    void AddDirectoryDialog();
+    // Plays row m_currentIndex, or asks the main window to stop when the list is empty.
+    void PlaySavedItem();
+    // The row index read from or written to the last playlist file.
+    int CurrentIndex() const { return m_currentIndex; }
+
+    // Carries out command `id`; false when neither this window nor its view knows it.
+    bool OnCommand(int id);
+
+    // Menu 201 and the window's buttons (by control id).
+    QMenu* Menu() const { return m_menu; }
+    QPushButton* Button(int id) const { return m_buttons.value(id); }
+    // Shows the popup a button opens at `globalPos` (the option marks of the
+    // "playlist" popup refreshed first); returns it, null for other buttons.
+    QMenu* ShowButtonPopup(int buttonId, const QPoint& globalPos);
+
+    void LayoutChildren();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void CreateButtons();
+    void OnButtonClicked(int id);
+    void ToggleOption(int& option, int commandId);
+    void RefreshOptionChecks();
+    void OnLoopButton();
+    void OnBookmarkButton();
+
+    QMenu* m_menu = nullptr;
+    CZadideListview* m_playlistView = nullptr;
+    QPointer<QWidget> m_bookmarkListWidget;
+    IBookmarkList* m_bookmarkList = nullptr;
+    bool m_layoutReady = false;
+    int m_currentIndex = 0;
+    QHash<int, QPushButton*> m_buttons;
+};

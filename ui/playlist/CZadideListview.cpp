@@ -1,0 +1,530 @@
+#include "ui/playlist/CZadideListview.h"
+
+#include "app/AppMessage.h"
+#include "app/CPlayerApp.h"
+#include "engine/CMediaClassifier.h"
+#include "platform/shell/Shell.h"
+#include "res/CommandIds.h"
+#include "res/Resources.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace {
+
+const QString kAddFilesFilter = QStringLiteral("Flash动画(*.SWF)|*.SWF||");
+
+bool IsPlayableKind(int kind)
+{
+    return kind >= MEDIA_IMAGE && kind <= MEDIA_FLASH;
+}
+
+unsigned MillisecondTicks()
+{
+    using namespace std::chrono;
+    return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+QList<QIcon> KindIcons()
+{
+    QList<QIcon> icons;
+    for (int kind = MEDIA_IMAGE; kind <= MEDIA_FLASH; ++kind)
+        icons.append(QIcon(res::LoadKindIcon(kind)));
+    return icons;
+}
+
+}  // namespace
+
+CZadideListview::CZadideListview(QWidget* parent) : CListViewEx(3, parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SetShowSelectionAlways(true);
+
+    m_columnTitles = {QStringLiteral("Filename"), QString(), QString()};
+    m_columnFormats = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
+    m_columnWidths = {400, 0, 0};
+    SetSmallImages(KindIcons());
+    InsertColumns();
+
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setMouseTracking(true);
+}
+
+CZadideListview::~CZadideListview() = default;
+
+QString CZadideListview::DisplayName(const QString& path)
+{
+    const qsizetype separator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    if (separator >= 0)
+        return path.mid(separator + 1);
+    if (path.size() >= 2 && path[1] == u':')
+        return path.mid(2);
+    return path;
+}
+
+// --- Adding ---
+
+bool CZadideListview::AddFile(const QString& path, int kind, int position)
+{
+    if (path.isEmpty())
+        return false;
+    const QString name = DisplayName(path);
+    if (HasFirstColumnText(name))
+        return false;
+    const int row = InsertRow(position, name, kind);
+    SetItemText(row, COLUMN_PATH, path);
+    return true;
+}
+
+void CZadideListview::AddDirectory(const QString& folder)
+{
+    const QString prefix = folder.endsWith(u'\\') || folder.endsWith(u'/') ? folder : folder + u'/';
+    // Sorted by name, ignoring case, as the file systems the playlist was made
+    // for list a folder.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                     QDir::Name | QDir::IgnoreCase);
+    const CMediaClassifier classifier;
+    for (const QString& name : names) {
+        const QString path = prefix + name;
+        if (classifier.GetMediaKind(path) == MEDIA_FLASH)
+            AddFile(path, MEDIA_FLASH);
+    }
+}
+
+void CZadideListview::AddFilesDialog()
+{
+    const QStringList chosen = shell::backend().openFileNames(
+        this, QStringLiteral("Open"), QString(), shell::QtFilterFromWindows(kAddFilesFilter));
+    const CMediaClassifier classifier;
+    for (const QString& path : chosen) {
+        const int kind = classifier.GetMediaKind(path);
+        if (IsPlayableKind(kind))
+            AddFile(path, kind);
+    }
+}
+
+void CZadideListview::DropFiles(const QStringList& paths, int dropRow)
+{
+    const CMediaClassifier classifier;
+    int position = dropRow;
+    for (const QString& path : paths) {
+        if (classifier.GetMediaKind(path) != MEDIA_FLASH)
+            continue;
+        if (position == -1) {
+            AddFile(path, MEDIA_FLASH, -1);
+        } else {
+            // A refused duplicate still takes its place in the order.
+            ++position;
+            AddFile(path, MEDIA_FLASH, position);
+        }
+    }
+}
+
+// --- Playing ---
+
+void CZadideListview::RequestPlay(int kind, const QString& path)
+{
+    SendAppMessage(m_mainWnd, WM_PLAY_REQUEST, kind, 0, path);
+}
+
+void CZadideListview::Stop()
+{
+    RequestPlay(REQUEST_STOP, QString());
+    SetCurrentItem(NoCurrentItem);
+}
+
+void CZadideListview::PlayItem(int row)
+{
+    if (row == -1)
+        return;
+    const QString path = ItemPath(row);
+    SetCurrentItem(ItemText(row, COLUMN_NAME));
+    SetItemText(row, COLUMN_PLAYED, QStringLiteral("1"));
+    RequestPlay(ItemKind(row), path);
+}
+
+void CZadideListview::PlayFirstSelected()
+{
+    if (RowCount() == 0)
+        return;
+    const int selected = FirstSelectedRow();
+    PlayItem(selected >= 0 ? selected : 0);
+}
+
+int CZadideListview::ItemKind(int row) const
+{
+    const int image = ItemImage(row);
+    return image < 0 ? MEDIA_NO_EXTENSION : image;
+}
+
+bool CZadideListview::AllPlayed() const
+{
+    const int count = RowCount();
+    for (int row = 0; row < count; ++row) {
+        if (!IsPlayed(row))
+            return false;
+    }
+    return true;
+}
+
+int CZadideListview::ChooseShuffledRow(int current, bool repeat, bool* stop)
+{
+    const int count = RowCount();
+    if (count <= 2) {
+        if (AllPlayed() && !repeat) {
+            *stop = true;
+            return -1;
+        }
+        return current + 1 == count ? 0 : 1;
+    }
+
+    std::function<int()> draw = m_randomDraw;
+    if (!draw) {
+        std::srand(MillisecondTicks());
+        draw = [] { return std::rand(); };
+    }
+    int drawn = 0;
+    for (int attempt = 0; attempt < count; ++attempt) {
+        drawn = ((draw() % count) + count) % count;
+        if (!IsPlayed(drawn) && drawn != current)
+            return drawn;
+    }
+    if (AllPlayed() && !repeat) {
+        *stop = true;
+        return -1;
+    }
+    return drawn + 1 < count ? current + 1 : current - 1;
+}
+
+void CZadideListview::MoveToItem(int direction)
+{
+    App().m_switchingMedia = 1;
+    const int current = FindCurrentItem();
+    const int count = RowCount();
+    if (count == 0) {
+        Stop();
+        return;
+    }
+    const bool repeat = App().settings.playlistLoopPlay == 1;
+    const bool shuffle = App().settings.playlistShuffle == 1;
+
+    int target = current;
+    if (shuffle) {
+        bool stop = false;
+        target = ChooseShuffledRow(current, repeat, &stop);
+        if (stop) {
+            Stop();
+            return;
+        }
+    } else if (direction == MOVE_NEXT || direction == MOVE_MEDIUM_ENDED) {
+        if (current + 1 == count) {
+            if (!repeat) {
+                Stop();
+                return;
+            }
+            target = 0;
+        } else {
+            target = current + 1;
+        }
+    } else if (direction == MOVE_PREVIOUS) {
+        if (current - 1 < 0) {
+            if (!repeat) {
+                Stop();
+                return;
+            }
+            target = count - 1;
+        } else {
+            target = current - 1;
+        }
+    }
+
+    if (target >= 0 && target < count) {
+        PlayItem(target);
+    } else {
+        RequestPlay(REQUEST_NO_ITEM, QString());
+        SetCurrentItem(NoCurrentItem);
+    }
+}
+
+// --- Removing ---
+
+void CZadideListview::RemoveSelected()
+{
+    const int current = FindCurrentItem();
+    const bool currentRemoved = current >= 0 && IsItemSelected(current);
+    DeleteRows(SelectedRows());
+    if (currentRemoved)
+        Stop();
+}
+
+void CZadideListview::RemoveUnselected()
+{
+    const int current = FindCurrentItem();
+    const bool currentRemoved = current >= 0 && !IsItemSelected(current);
+    QList<int> unselected;
+    const int count = RowCount();
+    for (int row = 0; row < count; ++row) {
+        if (!IsItemSelected(row))
+            unselected.append(row);
+    }
+    DeleteRows(unselected);
+    if (currentRemoved)
+        Stop();
+}
+
+void CZadideListview::RemoveAll()
+{
+    DeleteAllRows();
+    RequestPlay(REQUEST_STOP, QString());
+}
+
+void CZadideListview::DeleteAllRows()
+{
+    CListViewEx::DeleteAllRows();
+}
+
+// --- Reordering ---
+
+void CZadideListview::MoveRow(int dragIndex, int dropIndex)
+{
+    if (dragIndex < 0 || dragIndex >= RowCount())
+        return;
+    const QString name = ItemText(dragIndex, COLUMN_NAME);
+    const QString path = ItemPath(dragIndex);
+    const int kind = ItemImage(dragIndex);
+    const int target = dropIndex == -1 ? RowCount() - 1 : dropIndex;
+
+    if (dropIndex > dragIndex) {
+        const int row = InsertRow(target, name, kind);
+        SetItemText(row, COLUMN_PATH, path);
+        SelectItem(row);
+        DeleteRow(dragIndex);
+    } else {
+        DeleteRow(dragIndex);
+        const int row = InsertRow(target, name, kind);
+        SetItemText(row, COLUMN_PATH, path);
+        SelectItem(row);
+    }
+}
+
+void CZadideListview::BeginRowDrag(int row, const QPoint& globalPos)
+{
+    m_dragIndex = row;
+    m_dragImage = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    m_dragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_dragImage->setWindowOpacity(0.7);
+    QPixmap picture(RowBand(row).size().boundedTo(QSize(320, 40)).expandedTo(QSize(16, 16)));
+    picture.fill(QColor::fromRgb(SelectionColor));
+    {
+        QPainter painter(&picture);
+        ItemIcon(row).paint(&painter, QRect(2, (picture.height() - 16) / 2, 16, 16));
+        painter.drawText(picture.rect().adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine,
+                         ItemText(row, COLUMN_NAME));
+    }
+    m_dragImage->setPixmap(picture);
+    m_dragImage->resize(picture.size());
+    m_dragImage->move(globalPos - QPoint(8, 8));
+    m_dragImage->show();
+    m_dragging = true;
+    m_dropIndex = -1;
+}
+
+void CZadideListview::TrackRowDrag(const QPoint& viewportPoint, const QPoint& globalPos)
+{
+    if (m_dragImage)
+        m_dragImage->move(globalPos - QPoint(8, 8));
+    if (viewport()->rect().contains(viewportPoint)) {
+        m_dropIndex = RowAt(viewportPoint);
+        SetDropHighlight(m_dropIndex);
+        if (m_dragImage)
+            m_dragImage->show();
+    } else {
+        m_dropIndex = -1;
+        SetDropHighlight(-1);
+        if (m_dragImage)
+            m_dragImage->hide();
+    }
+}
+
+void CZadideListview::EndRowDrag(const QPoint& viewportPoint)
+{
+    m_dragging = false;
+    m_dragImage.reset();
+    SetDropHighlight(-1);
+    if (viewport()->rect().contains(viewportPoint))
+        MoveRow(m_dragIndex, m_dropIndex);
+    m_dragIndex = -1;
+    m_dropIndex = -1;
+}
+
+// --- Tool tip ---
+
+QString CZadideListview::ToolTipTextAt(const QPoint& viewportPoint) const
+{
+    const int row = m_dragging ? m_dragIndex : RowAt(viewportPoint);
+    if (row < 0 || row >= RowCount() || viewportPoint.x() >= header()->sectionSize(COLUMN_NAME))
+        return {};
+    return ItemPath(row);
+}
+
+// --- Events ---
+
+bool CZadideListview::OnCommand(int id)
+{
+    switch (id) {
+    case ids::ID_PLAYLIST_REMOVE_SELECTED:
+        RemoveSelected();
+        return true;
+    case ids::ID_PLAYLIST_EMPTY:
+        RemoveAll();
+        return true;
+    case ids::ID_PLAYLIST_ADD_FILES:
+        AddFilesDialog();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CZadideListview::event(QEvent* event)
+{
+    if (event->type() != AppMessageEvent::eventType())
+        return CListViewEx::event(event);
+    auto* message = static_cast<AppMessageEvent*>(event);
+    switch (message->message) {
+    case WM_PLAYLIST_ADD:
+        AddFile(message->text, static_cast<int>(message->wParam), -1);
+        break;
+    case WM_PLAYLIST_NAVIGATE:
+        MoveToItem(static_cast<int>(message->wParam));
+        break;
+    case WM_COMMAND:
+        OnCommand(static_cast<int>(message->wParam));
+        break;
+    default:
+        return CListViewEx::event(event);
+    }
+    message->result = 0;
+    return true;
+}
+
+bool CZadideListview::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport(), {}, 3000);
+        return true;
+    }
+    return CListViewEx::viewportEvent(event);
+}
+
+void CZadideListview::OnRowDoubleClicked(int row)
+{
+    if (row >= 0)
+        PlayItem(row);
+}
+
+void CZadideListview::OnClientWidthChanged(int width)
+{
+    SetColumnWidth(COLUMN_NAME, width);
+    SetColumnWidth(COLUMN_PATH, 0);
+}
+
+void CZadideListview::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (FocusedRow() >= 0)
+            PlayItem(FocusedRow());
+        event->accept();
+        return;
+    }
+    CListViewEx::keyPressEvent(event);
+}
+
+void CZadideListview::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressPoint = event->position().toPoint();
+        m_pressRow = RowAt(m_pressPoint);
+    }
+    CListViewEx::mousePressEvent(event);
+}
+
+void CZadideListview::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_dragging) {
+        TrackRowDrag(point, event->globalPosition().toPoint());
+        return;
+    }
+    if (event->buttons().testFlag(Qt::LeftButton) && m_pressRow >= 0 &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        BeginRowDrag(m_pressRow, event->globalPosition().toPoint());
+        TrackRowDrag(point, event->globalPosition().toPoint());
+        return;
+    }
+    CListViewEx::mouseMoveEvent(event);
+}
+
+void CZadideListview::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressRow = -1;
+    if (m_dragging && event->button() == Qt::LeftButton) {
+        EndRowDrag(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    CListViewEx::mouseReleaseEvent(event);
+}
+
+void CZadideListview::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CZadideListview::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CZadideListview::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    DropFiles(paths, RowAt(event->position().toPoint()));
+    event->acceptProposedAction();
+}
