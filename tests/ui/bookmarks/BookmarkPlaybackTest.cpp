@@ -1,0 +1,124 @@
+// The bookmark list together with the real media player and a real movie.
+#include "ui/bookmarks/CBookmarkListview.h"
+
+#include "app/CPlayerApp.h"
+#include "engine/BookmarkFilePath.h"
+#include <QMenu>  // needed before CMediaPlayer.h, which holds a QPointer<QMenu>
+#include "engine/CMediaPlayer.h"
+#include "engine/CShockwaveflash1.h"
+#include "tests/support/ScriptedShell.h"
+#include "tests/support/SwfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BookmarkPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("TempDirctory")));
+        m_savedTempPath = App().settings.tempPath;
+        App().settings.tempPath = m_dir.filePath(QStringLiteral("TempDirctory"));
+
+        // One frame a second: the movie stays where a test puts it.
+        SwfWriter movie(200, 100, 1.0);
+        movie.emptyFrames(60);
+        m_moviePath = m_dir.filePath(QStringLiteral("intro.swf"));
+        ASSERT_TRUE(movie.save(m_moviePath));
+
+        m_view.resize(320, 240);
+        m_player.SetBookmarkList(&m_list);
+        m_flash->SetBookmarkList(&m_list);
+        App().m_mediaPlayer = &m_player;
+    }
+
+    void TearDown() override
+    {
+        m_player.Close();
+        App().m_mediaPlayer = nullptr;
+        App().settings.tempPath = m_savedTempPath;
+    }
+
+    QString BookmarkFile() const
+    {
+        return BookmarkFilePathFor(App().settings.tempPath, m_moviePath);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_savedTempPath;
+    QString m_moviePath;
+    QWidget m_view;
+    CShockwaveflash1* m_flash = new CShockwaveflash1(&m_view);
+    CMediaPlayer m_player{&m_view, m_flash};
+    CBookmarkListview m_list;  // asks the application's media player
+};
+
+TEST_F(BookmarkPlaybackTest, JumpsGoToTheFrameWhilePlayingAndAreRefusedWhilePaused)
+{
+    ASSERT_TRUE(m_player.Open(m_moviePath));
+    ASSERT_EQ(m_player.State(), PS_PLAYING);
+    m_list.AddBookmark(12, QStringLiteral("twelve"));
+    m_list.AddBookmark(40, QStringLiteral("forty"));
+
+    m_list.GoToBookmark(0);
+    EXPECT_EQ(m_player.CurrentFlashFrame(), 12);
+
+    m_player.TogglePause();
+    ASSERT_EQ(m_player.State(), PS_PAUSED);
+    m_list.GoToBookmark(1);
+    m_player.TogglePause();
+    EXPECT_EQ(m_player.State(), PS_PLAYING);
+    EXPECT_LT(m_player.CurrentFlashFrame(), 40);
+}
+
+TEST_F(BookmarkPlaybackTest, AddTakesThePlayingFrameAndFrameZeroWhilePaused)
+{
+    ASSERT_TRUE(m_player.Open(m_moviePath));
+    ASSERT_TRUE(m_player.GoToFlashFrame(25));
+    ScriptedShell shell;
+    for (int i = 0; i < 2; ++i)
+        shell.dialogScripts.push_back([](QDialog& dialog) {
+            dialog.accept();
+            return dialog.result();
+        });
+    m_list.AddBookmarkInteractive();
+    m_player.TogglePause();
+    m_list.AddBookmarkInteractive();
+    ASSERT_EQ(m_list.BookmarkCount(), 2);
+    EXPECT_EQ(m_list.BookmarkFrame(0), 25);
+    EXPECT_EQ(m_list.BookmarkFrame(1), 0);
+    EXPECT_EQ(m_list.BookmarkTitle(1), QStringLiteral("标签-1"));
+}
+
+TEST_F(BookmarkPlaybackTest, BookmarksOfAMovieComeBackWhenItIsOpenedAgain)
+{
+    ASSERT_TRUE(m_player.Open(m_moviePath));
+    EXPECT_EQ(m_list.BookmarkCount(), 0);
+    m_list.AddBookmark(7, QStringLiteral("片头"));
+    m_list.AddBookmark(31, QStringLiteral("middle"));
+
+    m_player.Close();
+    EXPECT_EQ(m_list.BookmarkCount(), 0);
+    ASSERT_TRUE(QFile::exists(BookmarkFile()));
+
+    ASSERT_TRUE(m_player.Open(m_moviePath));
+    ASSERT_EQ(m_list.BookmarkCount(), 2);
+    EXPECT_EQ(m_list.BookmarkTitle(0), QStringLiteral("片头"));
+    EXPECT_EQ(m_list.BookmarkFrame(1), 31);
+    EXPECT_EQ(m_list.NextBookmarkId(), 2);
+
+    // Every bookmark deleted: the file goes when the movie closes.
+    m_list.RemoveAllBookmarks();
+    m_player.Close();
+    EXPECT_FALSE(QFile::exists(BookmarkFile()));
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "ui/bookmarks/CBookmarkListview.h"
+
+#include "app/AppMessage.h"
+#include "engine/CMediaClassifier.h"
+#include "ui/bookmarks/BookmarkFile.h"
+#include "ui/bookmarks/BookmarkImage.h"
+#include "ui/bookmarks/CBookmarkDlg.h"
+#include "ui/bookmarks/IBookmarkEngine.h"
+#include "ui/bookmarks/MediaPlayerBookmarkEngine.h"
+
+#include <QMenu>
+
+namespace {
+
+// Titles are single lines of at most 255 characters.
+QString CleanTitle(QString title)
+{
+    title.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    title.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return title.left(CBookmarkDlg::kMaxTitleLength);
+}
+
+}  // namespace
+
+CBookmarkListview::CBookmarkListview(QWidget* parent)
+    : CListViewEx(4, parent),
+      m_ownEngine(std::make_unique<MediaPlayerBookmarkEngine>()),
+      m_engine(m_ownEngine.get())
+{
+    SetUpColumns();
+    CreateMenu();
+}
+
+CBookmarkListview::CBookmarkListview(IBookmarkEngine* engine, QWidget* parent)
+    : CListViewEx(4, parent), m_engine(engine)
+{
+    SetUpColumns();
+    CreateMenu();
+}
+
+CBookmarkListview::~CBookmarkListview() = default;
+
+void CBookmarkListview::SetUpColumns()
+{
+    m_columnTitles = {QStringLiteral("标签名"), QStringLiteral("帧"), QString(), QString()};
+    m_columnFormats = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft};
+    m_columnWidths = {200, 105, 0, 0};
+    SetSmallImages({BookmarkImage()});
+    InsertColumns();
+}
+
+void CBookmarkListview::CreateMenu()
+{
+    m_menu = new QMenu(QStringLiteral("BookMark"), this);
+    const std::pair<const char*, int> items[] = {
+        {"Add...", ID_BOOKMARK_ADD},
+        {"Modify...", ID_BOOKMARK_RENAME},
+        {"Delete", ID_BOOKMARK_DELETE},
+        {"Empty", ID_BOOKMARK_EMPTY},
+    };
+    for (const auto& [text, id] : items) {
+        QAction* action = m_menu->addAction(QString::fromLatin1(text));
+        action->setData(id);
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    }
+}
+
+// --- Storage ---
+
+void CBookmarkListview::LoadBookmarks(const QString& path)
+{
+    RemoveAllBookmarks();
+    for (const BookmarkRecord& record : BookmarkFile::Read(path))
+        AppendRow(record.title, record.frame, record.id, record.jumpFrame);
+}
+
+void CBookmarkListview::SaveBookmarks(const QString& path)
+{
+    std::vector<BookmarkRecord> records;
+    records.reserve(static_cast<size_t>(RowCount()));
+    for (int row = 0; row < RowCount(); ++row)
+        records.push_back({ItemText(row, COL_TITLE), ItemText(row, COL_FRAME), ItemText(row, COL_ID),
+                           ItemText(row, COL_JUMP_FRAME)});
+    // A bookmark file that cannot be written is left as it was; there is nobody to tell.
+    BookmarkFile::Write(path, records);
+}
+
+void CBookmarkListview::RemoveAllBookmarks()
+{
+    DeleteAllRows();
+}
+
+// --- Rows ---
+
+int CBookmarkListview::BookmarkCount() const
+{
+    return RowCount();
+}
+
+QString CBookmarkListview::BookmarkTitle(int index) const
+{
+    return ItemText(index, COL_TITLE);
+}
+
+int CBookmarkListview::BookmarkFrame(int index) const
+{
+    return BookmarkFile::LeadingNumber(ItemText(index, COL_JUMP_FRAME));
+}
+
+int CBookmarkListview::NextBookmarkId() const
+{
+    if (RowCount() == 0)
+        return 0;
+    return BookmarkFile::LeadingNumber(ItemText(RowCount() - 1, COL_ID)) + 1;
+}
+
+QString CBookmarkListview::NextBookmarkName() const
+{
+    return QStringLiteral("标签-%1").arg(NextBookmarkId());
+}
+
+void CBookmarkListview::AppendRow(const QString& title, const QString& frame, const QString& id,
+                                  const QString& jumpFrame)
+{
+    const int row = InsertRow(-1, title, 0);
+    SetItemText(row, COL_FRAME, frame);
+    SetItemText(row, COL_ID, id);
+    SetItemText(row, COL_JUMP_FRAME, jumpFrame);
+}
+
+void CBookmarkListview::AddBookmark(int frame, const QString& title)
+{
+    const int id = NextBookmarkId();
+    const QString text = CleanTitle(title);
+    AppendRow(text.isEmpty() ? QStringLiteral("Title-%1").arg(id) : text, QString::number(frame),
+              QString::number(id), QString::number(frame));
+}
+
+void CBookmarkListview::AddBookmarkInteractive()
+{
+    // The frame of the moment of the command, however long the dialog stays open.
+    const int frame = m_engine ? m_engine->CurrentFlashFrame() : 0;
+    QString title = NextBookmarkName();
+    CBookmarkDlg dialog(this);
+    if (dialog.RunModal(title) != 1)
+        return;
+    AddBookmark(frame, title);
+}
+
+void CBookmarkListview::RenameSelectedBookmark()
+{
+    const int row = FirstSelectedRow();
+    if (row < 0)
+        return;
+    QString title = BookmarkTitle(row).left(CBookmarkDlg::kMaxTitleLength);
+    CBookmarkDlg dialog(this);
+    if (dialog.RunModal(title) != 1)
+        return;
+    title = CleanTitle(title);
+    if (!title.isEmpty())
+        SetItemText(row, COL_TITLE, title);
+}
+
+void CBookmarkListview::DeleteSelectedBookmark()
+{
+    const int row = FirstSelectedRow();
+    if (row >= 0)
+        DeleteRow(row);
+}
+
+void CBookmarkListview::GoToBookmark(int index)
+{
+    if (m_engine && index >= 0 && index < RowCount())
+        m_engine->GoToFlashFrame(BookmarkFrame(index));
+}
+
+// --- Commands and mouse ---
+
+bool CBookmarkListview::OnCommand(int id)
+{
+    switch (id) {
+    case ID_BOOKMARK_ADD:
+        AddBookmarkInteractive();
+        return true;
+    case ID_BOOKMARK_RENAME:
+        RenameSelectedBookmark();
+        return true;
+    case ID_BOOKMARK_DELETE:
+        DeleteSelectedBookmark();
+        return true;
+    case ID_BOOKMARK_EMPTY:
+        RemoveAllBookmarks();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CBookmarkListview::event(QEvent* event)
+{
+    if (event->type() == AppMessageEvent::eventType()) {
+        auto* message = static_cast<AppMessageEvent*>(event);
+        if (message->message == WM_COMMAND && OnCommand(static_cast<int>(message->wParam))) {
+            message->result = 1;
+            return true;
+        }
+    }
+    return CListViewEx::event(event);
+}
+
+void CBookmarkListview::OnRowDoubleClicked(int row)
+{
+    if (row >= 0)
+        GoToBookmark(row);
+}
+
+bool CBookmarkListview::UpdateMenuItems()
+{
+    if (!m_engine || !m_engine->HasMedia() || m_engine->GetKind() == MEDIA_DVD)
+        return false;
+    const bool hasSelection = FirstSelectedRow() >= 0;
+    const QList<QAction*> actions = m_menu->actions();
+    actions[0]->setEnabled(true);
+    actions[1]->setEnabled(hasSelection);
+    actions[2]->setEnabled(hasSelection);
+    actions[3]->setEnabled(RowCount() > 0);
+    return true;
+}
+
+void CBookmarkListview::OnContextMenu(int, const QPoint& globalPos)
+{
+    if (UpdateMenuItems())
+        m_menu->popup(globalPos);
+}
