@@ -105,3 +105,10 @@ constexpr int ID_PLAYLIST_EMPTY = 32919;
 constexpr int ID_PLAYLIST_ADD_FILES = 32920;
 
 }  // namespace ids
+
+namespace ids {
+
+// Bookmark list pop-up (menu 177): "Add...".
+constexpr int ID_BOOKMARK_ADD = 32771;
+
+}  // namespace ids
