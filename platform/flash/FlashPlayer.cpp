@@ -64,7 +64,7 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     connect(&d->timeline, &Timeline::frameChanged, this, &FlashPlayer::onTimelineFrame);
-    connect(&d->timeline, &Timeline::playingChanged, this, &FlashPlayer::onTimelinePlaying);
+    connect(&d->timeline, &Timeline::reachedEnd, this, [this] { emit frameChanged(d->timeline.currentFrame()); });
 }
 
 FlashPlayer::~FlashPlayer() = default;
@@ -241,12 +241,6 @@ void FlashPlayer::onTimelineFrame(int frame)
 {
     showCurrentFrame();
     emit frameChanged(frame);
-}
-
-void FlashPlayer::onTimelinePlaying(bool playing)
-{
-    if (!playing && d->timeline.frameCount() > 0 && d->timeline.currentFrame() == d->timeline.frameCount() - 1)
-        emit frameChanged(d->timeline.currentFrame());  // reached the end
 }
 
 void FlashPlayer::paintEvent(QPaintEvent*)

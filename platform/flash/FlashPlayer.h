@@ -83,7 +83,6 @@ private:
     void unload();
     void showCurrentFrame();
     void onTimelineFrame(int frame);
-    void onTimelinePlaying(bool playing);
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 
     class Private;

@@ -97,6 +97,7 @@ void Timeline::stepOnce()
         m_playing = false;
         m_timer.stop();
         emit playingChanged(false);
+        emit reachedEnd();
     } else if (m_current != 0) {
         m_current = 0;
         emit frameChanged(m_current);

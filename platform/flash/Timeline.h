@@ -48,8 +48,9 @@ public:
 
 signals:
     void frameChanged(int frame);
-    // Also emitted when the movie stops by itself at its last frame.
     void playingChanged(bool playing);
+    // The play head stopped by itself at the last frame (Loop off).
+    void reachedEnd();
 
 private:
     using TimePoint = std::chrono::steady_clock::time_point;

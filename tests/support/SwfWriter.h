@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// Builds SWF movies for tests: a header and a tag stream, written plain ("FWS")
-// or zlib-compressed ("CWS"). Feature fixtures add their tags with tag().
+// Builds SWF movies for tests: a header and a tag stream, written plain ("FWS"),
+// zlib-compressed ("CWS") or LZMA-compressed ("ZWS": u32 compressed length, five
+// property bytes, raw LZMA data). Feature fixtures add their tags with tag().
 class SwfWriter {
 public:
     SwfWriter(int widthPx = 550, int heightPx = 400, double frameRate = 12.0, uint8_t version = 8);

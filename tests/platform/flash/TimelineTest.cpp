@@ -34,6 +34,7 @@ TEST_F(TimelineOnFakeClock, LoopOffStopsAtTheLastFrameOneFrameTimeLater)
     timeline.load(10, 50.0);
     QSignalSpy frames(&timeline, &Timeline::frameChanged);
     QSignalSpy playing(&timeline, &Timeline::playingChanged);
+    QSignalSpy ended(&timeline, &Timeline::reachedEnd);
     timeline.play();
     for (int step = 1; step <= 9; ++step) {
         passTime(20ms);
@@ -48,6 +49,10 @@ TEST_F(TimelineOnFakeClock, LoopOffStopsAtTheLastFrameOneFrameTimeLater)
     EXPECT_EQ(frames.count(), 9);
     ASSERT_EQ(playing.count(), 2);
     EXPECT_FALSE(playing.last().at(0).toBool());
+    EXPECT_EQ(ended.count(), 1);
+    timeline.play();
+    timeline.stop();
+    EXPECT_EQ(ended.count(), 1);  // a stop asked for is no end
 
     passTime(1s);
     EXPECT_EQ(timeline.currentFrame(), 9);
