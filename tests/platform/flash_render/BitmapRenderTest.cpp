@@ -1,0 +1,97 @@
+#include "tests/platform/flash_render/RenderHarness.h"
+#include "tests/support/SwfShapeBuilder.h"
+#include "tests/support/SwfTagBuilder.h"
+#include "tests/support/SwfWriter.h"
+
+namespace {
+
+using namespace SwfTagBuilder;
+
+constexpr int px = 20;
+
+// A movie showing bitmap 1 through a 100 x 100 px shape, each bitmap pixel `scale` stage pixels.
+QByteArray movieWithBitmap(uint16_t bitmapTag, const QByteArray& bitmapBody, int scale, bool repeating = false)
+{
+    SwfShapeBuilder shape;
+    const int fill = shape.bitmapFill(1, QTransform::fromScale(scale * px, scale * px), repeating, false);
+    shape.fill1(fill).rect(0, 0, 100 * px, 100 * px);
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    swf.tag(bitmapTag, bitmapBody);
+    swf.tag(shape.tagCode(), shape.body(2, 0, 100 * px, 0, 100 * px));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+TEST(BitmapRender, LosslessWithAlphaBlendsOverTheStage)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(255, 0, 0, 255));
+    image.setPixelColor(1, 0, QColor(0, 255, 0, 128));
+    image.setPixelColor(0, 1, QColor(0, 0, 0, 0));
+    image.setPixelColor(1, 1, QColor(0, 0, 255, 255));
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsLossless2, lossless(1, image, true), 25), 0);
+    EXPECT_TRUE(pixelNear(out, 12, 12, QColor(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(out, 37, 12, QColor(127, 255, 127)));
+    EXPECT_TRUE(pixelNear(out, 12, 37, Qt::white));
+    EXPECT_TRUE(pixelNear(out, 37, 37, QColor(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(out, 75, 75, Qt::white));  // a clipped fill does not repeat
+}
+
+TEST(BitmapRender, ColourMappedLosslessWithPaddedRows)
+{
+    // Three pixels a row: each row is padded to four bytes.
+    const std::vector<QColor> table{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+    const QByteArray body = losslessColorMapped(1, 3, 2, table, {0, 1, 2, 2, 1, 0});
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsLossless, body, 20), 0);
+    EXPECT_TRUE(pixelNear(out, 10, 10, QColor(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(out, 30, 10, QColor(0, 255, 0)));
+    EXPECT_TRUE(pixelNear(out, 50, 10, QColor(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(out, 10, 30, QColor(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(out, 50, 30, QColor(255, 0, 0)));
+}
+
+TEST(BitmapRender, RepeatingFillTilesTheBitmap)
+{
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    image.setPixelColor(1, 0, QColor(0, 0, 255));
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsLossless, lossless(1, image, false), 10, true), 0);
+    EXPECT_TRUE(pixelNear(out, 5, 5, QColor(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(out, 15, 5, QColor(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(out, 25, 55, QColor(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(out, 95, 95, QColor(0, 0, 255)));
+}
+
+TEST(BitmapRender, JpegPicture)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG2, jpeg2(1, image), 5), 0);
+    EXPECT_TRUE(pixelNear(out, 40, 40, QColor(40, 120, 200), 10));
+    EXPECT_TRUE(pixelNear(out, 90, 90, Qt::white));
+}
+
+TEST(BitmapRender, JpegWithAlphaPlane)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    std::vector<uint8_t> alpha(16 * 16, 255);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            alpha[static_cast<size_t>(y * 16 + x)] = 0;
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG3, jpeg3(1, image, alpha), 5), 0);
+    EXPECT_TRUE(pixelNear(out, 15, 40, Qt::white, 10));
+    EXPECT_TRUE(pixelNear(out, 65, 40, QColor(200, 30, 30), 10));
+}
+
+TEST(BitmapRender, UndecodableBitmapLeavesTheFillEmpty)
+{
+    QByteArray garbage = jpeg2(1, QImage(4, 4, QImage::Format_RGB32));
+    garbage.truncate(12);
+    const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG2, garbage, 5), 0);
+    EXPECT_TRUE(pixelNear(out, 10, 10, Qt::white));
+}
+
+}  // namespace

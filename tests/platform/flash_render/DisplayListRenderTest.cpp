@@ -1,0 +1,159 @@
+#include "tests/platform/flash_render/RenderHarness.h"
+#include "tests/support/SwfShapeBuilder.h"
+#include "tests/support/SwfTagBuilder.h"
+#include "tests/support/SwfWriter.h"
+
+namespace {
+
+using namespace SwfTagBuilder;
+
+constexpr int px = 20;
+
+// A square of `size` px at the character's origin.
+QByteArray square(uint16_t id, const QColor& color, int size = 20, int shapeVersion = 3)
+{
+    SwfShapeBuilder shape(shapeVersion);
+    shape.fill1(shape.solidFill(color)).rect(0, 0, size * px, size * px);
+    return shape.body(id, 0, size * px, 0, size * px);
+}
+
+QTransform at(int xPx, int yPx)
+{
+    return QTransform::fromTranslate(xPx * px, yPx * px);
+}
+
+SwfWriter whiteStage()
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    return swf;
+}
+
+TEST(DisplayListRender, ColourTransformsMultiplyAndAdd)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(255, 0, 0)));
+    // Red becomes blue: no red, blue added.
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(10, 10),
+                                        .colorTransform = colorTransform(0, 256, 256, 256, 0, 0, 255, 0)}));
+    // Half alpha over the white stage.
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 1, .matrix = at(60, 10),
+                                        .colorTransform = colorTransform(256, 256, 256, 128)}));
+    swf.showFrame();
+    const QImage image = renderFrame(swf.bytes(), 0);
+    EXPECT_TRUE(pixelNear(image, 20, 20, QColor(0, 0, 255)));
+    EXPECT_TRUE(pixelNear(image, 70, 20, QColor(255, 127, 127)));
+}
+
+TEST(DisplayListRender, AMaskShowsTheLayersUpToItsClipDepthOnlyInsideIt)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(0, 0, 0), 20));     // the mask
+    swf.tag(32, square(2, QColor(255, 0, 0), 100));  // masked
+    swf.tag(32, square(3, QColor(0, 0, 255), 10));   // above the masked range
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(40, 40), .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 3, .character = 3, .matrix = at(80, 80)}));
+    swf.showFrame();
+    const QImage image = renderFrame(swf.bytes(), 0);
+    EXPECT_TRUE(pixelNear(image, 50, 50, QColor(255, 0, 0)));  // masked layer inside the mask
+    EXPECT_TRUE(pixelNear(image, 20, 20, Qt::white));          // outside the mask
+    EXPECT_TRUE(pixelNear(image, 85, 85, QColor(0, 0, 255)));  // unmasked layer
+}
+
+TEST(DisplayListRender, MorphShapeFollowsItsRatio)
+{
+    SwfShapeBuilder start;
+    start.fill1(1).rect(0, 40 * px, 20 * px, 20 * px);
+    SwfShapeBuilder end;
+    end.rect(80 * px, 40 * px, 20 * px, 20 * px);
+    const QByteArray morph = SwfShapeBuilder::morphBody(1, {{QColor(255, 0, 0), QColor(0, 0, 255)}}, start, end);
+
+    struct Case {
+        uint16_t ratio;
+        QPoint inside;
+        QColor colour;
+        QPoint empty;
+    };
+    for (const Case& c : {Case{0, {10, 50}, QColor(255, 0, 0), {90, 50}},
+                          Case{32768, {50, 50}, QColor(127, 0, 128), {10, 50}},
+                          Case{65535, {90, 50}, QColor(0, 0, 255), {50, 50}}}) {
+        SwfWriter swf = whiteStage();
+        swf.tag(DefineMorphShape, morph);
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .ratio = c.ratio}));
+        swf.showFrame();
+        const QImage image = renderFrame(swf.bytes(), 0);
+        EXPECT_TRUE(pixelNear(image, c.inside.x(), c.inside.y(), c.colour)) << "ratio " << c.ratio;
+        EXPECT_TRUE(pixelNear(image, c.empty.x(), c.empty.y(), Qt::white)) << "ratio " << c.ratio;
+    }
+}
+
+// A sprite of three frames, each showing a square of its own colour at its own place.
+QByteArray threeFrameSprite(uint16_t id)
+{
+    return sprite(id, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(0, 0)})}},
+                       {{RemoveObject2, removeObject2(1)},
+                        {PlaceObject2, placeObject2({.depth = 1, .character = 2, .matrix = at(30, 0)})}},
+                       {{PlaceObject2, placeObject2({.depth = 1, .matrix = at(60, 0), .move = true})}}});
+}
+
+TEST(DisplayListRender, SpritesPlayTheirOwnTimelineInsideTheirParent)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(255, 0, 0)));
+    swf.tag(32, square(2, QColor(0, 128, 0)));
+    swf.tag(DefineSprite, threeFrameSprite(3));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 3, .matrix = at(10, 40)}));
+    swf.emptyFrames(7);
+    const QByteArray bytes = swf.bytes();
+
+    RenderedMovie movie(bytes);
+    for (int frame = 0; frame < 7; ++frame) {
+        movie.showFrame(frame);
+        const QImage image = movie.paint();
+        const int spriteFrame = frame % 3;
+        const QPoint where = spriteFrame == 0 ? QPoint(20, 50) : spriteFrame == 1 ? QPoint(50, 50) : QPoint(80, 50);
+        const QColor colour = spriteFrame == 0 ? QColor(255, 0, 0) : QColor(0, 128, 0);
+        EXPECT_TRUE(pixelNear(image, where.x(), where.y(), colour)) << "root frame " << frame;
+        const QPoint before = spriteFrame == 0 ? QPoint(80, 50) : QPoint(20, 50);
+        EXPECT_TRUE(pixelNear(image, before.x(), before.y(), Qt::white)) << "root frame " << frame;
+    }
+}
+
+TEST(DisplayListRender, RemovedAndMovedObjectsFollowTheFrames)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(255, 0, 0)));
+    swf.tag(PlaceObject2, placeObject2({.depth = 5, .character = 1, .matrix = at(0, 0)}));
+    swf.showFrame();
+    swf.tag(PlaceObject2, placeObject2({.depth = 5, .matrix = at(50, 50), .move = true}));
+    swf.showFrame();
+    swf.tag(RemoveObject2, removeObject2(5));
+    swf.showFrame();
+    const QByteArray bytes = swf.bytes();
+    EXPECT_TRUE(pixelNear(renderFrame(bytes, 0), 10, 10, QColor(255, 0, 0)));
+    const QImage moved = renderFrame(bytes, 1);
+    EXPECT_TRUE(pixelNear(moved, 10, 10, Qt::white));
+    EXPECT_TRUE(pixelNear(moved, 60, 60, QColor(255, 0, 0)));
+    EXPECT_TRUE(pixelNear(renderFrame(bytes, 2), 60, 60, Qt::white));
+}
+
+TEST(DisplayListRender, NestedTransformsAndColourTransformsCompose)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(255, 255, 255)));
+    swf.tag(DefineSprite, sprite(2, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(5, 5),
+                                                                    .colorTransform = colorTransform(256, 0, 0, 256)})}}}));
+    // The sprite doubled in size and its blue removed... of an already red-only child: stays red.
+    QTransform scaled = QTransform::fromScale(2, 2) * at(10, 10);
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2, .matrix = scaled,
+                                        .colorTransform = colorTransform(128, 256, 256, 256)}));
+    swf.showFrame();
+    const QImage image = renderFrame(swf.bytes(), 0);
+    // Child square 20 px at (5,5) in the sprite -> (20,20)..(60,60) on the stage.
+    EXPECT_TRUE(pixelNear(image, 22, 22, QColor(128, 0, 0)));
+    EXPECT_TRUE(pixelNear(image, 58, 58, QColor(128, 0, 0)));
+    EXPECT_TRUE(pixelNear(image, 62, 62, Qt::white));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tests/platform/flash_render/RenderHarness.h"
+
+#include "platform/flash/StageFraming.h"
+#include "platform/flash/StagePainter.h"
+#include "platform/flash/SwfParser.h"
+
+#include <QPainter>
+
+#include <cstdlib>
+
+RenderedMovie::RenderedMovie(const QByteArray& swf)
+    : m_movie(flash::ParseSwf(swf)), m_renderer(flash::makeFrameRenderer(m_movie))
+{
+}
+
+void RenderedMovie::gotoFrame(int frame)
+{
+    m_renderer->showFrame(0);
+    m_renderer->showFrame(frame);
+}
+
+QImage RenderedMovie::paint(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QRectF stage(m_movie->header.stageTwips);
+    const flash::StageFraming framing;
+    flash::StagePainter::paint(painter, image.rect(), stage, m_movie->backgroundColor,
+                               framing.stageToView(stage, QSizeF(size)), m_renderer.get());
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage renderFrame(const QByteArray& swf, int frame, QSize size)
+{
+    RenderedMovie movie(swf);
+    movie.gotoFrame(frame);
+    return movie.paint(size);
+}
+
+::testing::AssertionResult pixelNear(const QImage& image, int x, int y, const QColor& expected, int tolerance)
+{
+    if (!image.rect().contains(x, y))
+        return ::testing::AssertionFailure() << "(" << x << "," << y << ") is outside the image";
+    const QColor actual = image.pixelColor(x, y);
+    const bool near = std::abs(actual.red() - expected.red()) <= tolerance
+                      && std::abs(actual.green() - expected.green()) <= tolerance
+                      && std::abs(actual.blue() - expected.blue()) <= tolerance;
+    if (near)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << actual.name().toStdString()
+                                         << ", expected " << expected.name().toStdString() << " within "
+                                         << tolerance;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/SwfMovie.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A parsed movie with its renderer, painted the way the player paints it.
+class RenderedMovie {
+public:
+    explicit RenderedMovie(const QByteArray& swf);
+
+    void showFrame(int frame) { m_renderer->showFrame(frame); }
+    // Frame `frame` reached as the player's GotoFrame reaches it after loading.
+    void gotoFrame(int frame);
+    QImage paint(QSize size = QSize(100, 100));
+
+    flash::FrameRenderer& renderer() { return *m_renderer; }
+    const flash::SwfMovie& movie() const { return *m_movie; }
+
+private:
+    std::shared_ptr<const flash::SwfMovie> m_movie;
+    std::unique_ptr<flash::FrameRenderer> m_renderer;
+};
+
+QImage renderFrame(const QByteArray& swf, int frame, QSize size = QSize(100, 100));
+
+// The pixel at (x, y) is `expected` within `tolerance` on every channel.
+::testing::AssertionResult pixelNear(const QImage& image, int x, int y, const QColor& expected, int tolerance = 8);
