@@ -58,7 +58,7 @@ std::vector<SocketAddress> ResolveHost(const QByteArray& host, int port, const D
 
     auto pending = std::make_shared<PendingLookup>();
     std::thread([pending, name, service] {
-        std::vector<SocketAddress> addresses = Lookup(name, service, AI_ADDRCONFIG | AI_NUMERICSERV);
+        std::vector<SocketAddress> addresses = Lookup(name, service, AI_NUMERICSERV);
         std::lock_guard lock(pending->mutex);
         pending->addresses = std::move(addresses);
         pending->done = true;

@@ -9,6 +9,8 @@ namespace upgrade {
 
 namespace {
 
+std::chrono::milliseconds g_serviceTimeout = CHttpClient::kDefaultTimeout;
+
 QString ConfiguredUrl(const QString& valueName, const char* builtIn)
 {
     if (const auto key = registry::RegKey::Open(registry::kKorvaneKey)) {
@@ -58,11 +60,22 @@ QString AboutDownloadUrl()
     return ServiceUrl(DownloadSiteUrl(), "softwaresv/download.aspx?software=" + kSoftwareName);
 }
 
+std::chrono::milliseconds ServiceTimeout()
+{
+    return g_serviceTimeout;
+}
+
+void SetServiceTimeout(std::chrono::milliseconds timeout)
+{
+    g_serviceTimeout = timeout;
+}
+
 std::optional<QByteArray> FetchServiceAnswer(const QString& url)
 {
     if (url.isEmpty())
         return std::nullopt;
     CHttpClient client;
+    client.SetTimeout(g_serviceTimeout);
     HttpResponse response;
     if (client.Request(url, QByteArray(), nullptr, response) != CHttpClient::REQUEST_OK)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // Where the version-check service and the download site are, and how their
@@ -30,6 +31,10 @@ QString ReleaseNotesUrl();
 QString UpgradeDownloadUrl();
 // The download page offered by the about box.
 QString AboutDownloadUrl();
+
+// How long one question to the service may take; CHttpClient's default unless changed.
+std::chrono::milliseconds ServiceTimeout();
+void SetServiceTimeout(std::chrono::milliseconds timeout);
 
 // The service's answer to `url`: at most 1023 characters, cut at a zero byte.
 // Nothing when the service could not be reached or did not answer with success

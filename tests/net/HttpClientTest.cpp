@@ -49,7 +49,7 @@ TEST(ParseUrl, SplitsSchemeHostPortAndPath)
         {"https://host:443/", "HTTPS", "HOST", 443, "/"},
         {"http:host/x", "HTTP", "HOST", 80, "/x"},
         {"http://host:99999/", "HTTP", "HOST", 0, "/"},
-        {"http://user@host/", "HTTP", "", 80, "@host/"},
+        {"http://user@host/", "HTTP", "USER", 80, "@host/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

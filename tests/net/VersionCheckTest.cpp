@@ -2,6 +2,7 @@
 #include "net/VersionCheck.h"
 
 #include "app/CPlayerApp.h"
+#include "net/UpgradeService.h"
 #include "platform/registry/RegKey.h"
 #include "tests/net/Compress.h"
 #include "tests/net/LocalHttpServer.h"
@@ -186,6 +187,24 @@ TEST_F(VersionCheckTest, AnUnreachableServiceIsNotReportedAsNoNewVersion)
     ASSERT_EQ(m_shell.messages.size(), 1u);
     EXPECT_TRUE(m_shell.messages[0].text.startsWith("The version-check service could not be reached."));
     EXPECT_NE(m_shell.messages[0].text, kNoNewVersion);
+}
+
+TEST_F(VersionCheckTest, ASilentServiceDelaysStartUpOnlyUntilTheTimeOut)
+{
+    using namespace std::chrono_literals;
+    LocalHttpServer silent([](const QByteArray&) { return LocalHttpServer::Reply {QByteArray(), true}; });
+    SetSite(QStringLiteral("UpgradeSiteUrl"), silent.Url(QStringLiteral("/upgradesite/")));
+    const auto previous = upgrade::ServiceTimeout();
+    upgrade::SetServiceTimeout(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_TRUE(m_shell.messages.empty());
+    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    upgrade::SetServiceTimeout(previous);
+    ASSERT_EQ(m_shell.messages.size(), 1u);
+    EXPECT_TRUE(m_shell.messages[0].text.startsWith("The version-check service could not be reached."));
+    EXPECT_EQ(silent.Requests().size(), 2u);
 }
 
 TEST_F(VersionCheckTest, TheDialogShowsTheNotesAndDownloadOpensThePage)
