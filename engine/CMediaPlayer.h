@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QMenu;
+#include <QMenu>
 
 // The playback engine: the file and Flash layer of CMediaPlayerBase plus the
 // place of the DVD layer. Operations that differ for a DVD (kind 8) branch here.

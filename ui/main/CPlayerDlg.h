@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/IPlayerWindow.h"
+#include "ui/main/CVideoView.h"
+#include "ui/main/RidoraStatus.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -11,13 +13,11 @@
 
 class CMasterVolume;
 class CTrackBar;
-class CVideoView;
 class IBookmarkList;
 class IPlaylistView;
 class QLabel;
 class QMenuBar;
 class QPushButton;
-class RidoraStatus;
 
 // The main player window: transport buttons, seek and volume sliders, the video
 // view and the status panel, laid out for the window's size. Commands from its
