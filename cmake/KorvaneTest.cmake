@@ -1,8 +1,8 @@
 include(GoogleTest)
 
-# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...])
+# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value])
 # Builds one GoogleTest program and registers each of its tests with ctest.
-# Widget tests run on Qt's offscreen platform unless ENVIRONMENT says otherwise.
+# Widget tests run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 function(korvane_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   # While a suite is being written its list may name files that do not exist
@@ -20,12 +20,14 @@ function(korvane_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # KORVANE_SOURCE_DIR and KORVANE_BINARY_DIR reach every test through
+  # tests/support/TestMain.cpp.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES
       TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};KORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};${T_ENVIRONMENT}")
+      ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
 # korvane_folder_library(NAME target [RECURSE] [LIBS lib ...])
