@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IBookmarkList.h"
+#include "res/CommandIds.h"
 #include "ui/playlist/CListViewEx.h"
 
 #include <memory>
@@ -18,10 +19,11 @@ class CBookmarkListview : public CListViewEx, public IBookmarkList {
 public:
     static constexpr int IDR_BOOKMARK_MENU = 177;
     static constexpr int IDB_BOOKMARK_IMAGES = 178;
-    static constexpr int ID_BOOKMARK_ADD = 32771;
-    static constexpr int ID_BOOKMARK_RENAME = 32772;
-    static constexpr int ID_BOOKMARK_DELETE = 32773;
-    static constexpr int ID_BOOKMARK_EMPTY = 32831;
+    // Commands of menu 177.
+    static constexpr int ID_BOOKMARK_ADD = ids::ID_BOOKMARK_ADD;
+    static constexpr int ID_BOOKMARK_RENAME = ids::ID_BOOKMARK_RENAME;
+    static constexpr int ID_BOOKMARK_DELETE = ids::ID_BOOKMARK_DELETE;
+    static constexpr int ID_BOOKMARK_EMPTY = ids::ID_BOOKMARK_EMPTY;
 
     enum Column { COL_TITLE = 0, COL_FRAME = 1, COL_ID = 2, COL_JUMP_FRAME = 3 };
 
