@@ -254,6 +254,12 @@ void CMediaPlayerBase::Tick()
         }
         return;
     }
+    // A paused movie keeps reporting where it stands, so the status shows "Pause".
+    if (m_nKind == MEDIA_FLASH && m_nState == PS_PAUSED && m_pFlash) {
+        if (m_pMainWindow)
+            m_pMainWindow->OnPositionChanged(static_cast<int>(m_pFlash->CurrentFrame()));
+        return;
+    }
     if (!m_pMediaSeeking)
         return;
     qint64 position = 0;

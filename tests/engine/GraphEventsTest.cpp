@@ -116,6 +116,8 @@ TEST_F(GraphEventsTest, CompletionEndsTheMediumAndLeavesLaterEventsQueued)
                     {EC_PAUSED, 0, 0}};
     EXPECT_EQ(player->HandleGraphEvents(), 0);
     EXPECT_TRUE(window.sliderEnabled);
+    EXPECT_EQ(graph->queue.size(), 2u);
+    EXPECT_EQ(graph->freed, 2);
     EXPECT_EQ(App().m_switchingMedia, 1);
     ASSERT_TRUE(WaitUntil([this] { return playlist.Count(WM_PLAYLIST_NAVIGATE, 2) == 1; }, 1000));
 }
