@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QPixmap>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -186,4 +187,23 @@ TEST_F(TrayIconTest, TicksWithTheWindowShownLeaveTheDesktopAlone)
     for (int tick = 0; tick < 12; ++tick)
         tray->Tick(true);
     EXPECT_TRUE(fake->calls.empty());
+}
+
+TEST(TrayIconSystem, MinimisingGoesToTheTrayOnlyWhereTheDesktopHasOne)
+{
+    QWidget mainWindow;
+    QWidget playlist;
+    QMenu menu;
+    mainWindow.show();
+    playlist.show();
+    CTrayIcon tray(&mainWindow, &playlist, &menu);
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    EXPECT_EQ(tray.IsSystemTrayAvailable(), available);
+    EXPECT_EQ(tray.HideToTray(), available);
+    EXPECT_EQ(mainWindow.isVisible(), !available);
+    EXPECT_EQ(tray.IsIconShown(), available);
+    tray.OnTrayNotify(CTrayIcon::WM_LBUTTONDOWN);
+    EXPECT_TRUE(mainWindow.isVisible());
+    EXPECT_TRUE(playlist.isVisible());
+    EXPECT_FALSE(tray.IsIconShown());
 }
