@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev liblzma-dev libasound2-dev libasound2-plugins alsa-utils
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   ffmpeg
 )
 
