@@ -47,6 +47,9 @@ CListViewEx::CListViewEx(int columnCount, QWidget* parent)
     setDragEnabled(false);
     setSortingEnabled(false);
     setIconSize(QSize(ImageSize, ImageSize));
+    // Our own sorting, started by clicks on the header (setSortingEnabled(false)
+    // above made the header unclickable).
+    m_header->setSectionsClickable(true);
     connect(m_header, &CArrowHeaderCtrl::columnClicked, this, &CListViewEx::SortByColumn);
 }
 

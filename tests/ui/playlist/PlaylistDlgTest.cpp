@@ -1,0 +1,357 @@
+#include "PlaylistTestSupport.h"
+
+#include "engine/IBookmarkList.h"
+#include "res/CommandIds.h"
+#include "res/PopupMenu181.h"
+#include "tests/support/ScriptedShell.h"
+#include "ui/playlist/CPlaylistDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeBookmarks : public QWidget, public IBookmarkList {
+public:
+    void LoadBookmarks(const QString&) override {}
+    void SaveBookmarks(const QString&) override {}
+    void RemoveAllBookmarks() override {}
+    int BookmarkCount() const override { return 0; }
+    QString BookmarkTitle(int) const override { return {}; }
+    void GoToBookmark(int) override {}
+    void AddBookmarkInteractive() override { ++interactiveAdds; }
+    void DeleteSelectedBookmark() override {}
+
+    int interactiveAdds = 0;
+};
+
+class PlaylistWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetPlaylistSettings();
+        ASSERT_TRUE(folder.isValid());
+        App().settings.currentPath = folder.path();
+        window = MakeWindow();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    std::unique_ptr<CPlaylistDlg> MakeWindow()
+    {
+        auto made = std::make_unique<CPlaylistDlg>();
+        made->SetMainWindow(&mainWindow);
+        return made;
+    }
+
+    CZadideListview& view() { return *window->PlaylistView(); }
+
+    QByteArray Bytes(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir folder;
+    PlayRequestRecorder mainWindow;
+    std::unique_ptr<CPlaylistDlg> window;
+};
+
+}  // namespace
+
+TEST_F(PlaylistWindow, ButtonsCarryTheirTextsToolTipsAndPlaces)
+{
+    struct Expected {
+        int id;
+        const char* text;
+        const char* tip;
+        int x;
+    };
+    const Expected buttons[] = {
+        {ids::IDC_PL_LOOP, "循环", "Loop", 4},       {ids::IDC_PL_ADD, "加入", "Add file(s) to list", 40},
+        {ids::IDC_PL_LIST, "列表", "play list", 76}, {ids::IDC_PL_DELETE, "删除", "Delete list", 112},
+        {ids::IDC_PL_SELECT, "选择", "Select", 148}, {ids::IDC_PL_SORT, "排序", "Sort", 184},
+    };
+    EXPECT_EQ(window->windowTitle(), "PlayList");
+    window->show();
+    window->resize(320, 500);
+    QApplication::processEvents();
+    for (const Expected& b : buttons) {
+        QPushButton* button = window->Button(b.id);
+        ASSERT_NE(button, nullptr) << b.id;
+        EXPECT_EQ(button->text(), QString::fromUtf8(b.text));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.tip));
+        EXPECT_EQ(button->geometry(), QRect(b.x, 4, 34, 20)) << b.id;
+    }
+    QPushButton* bookmark = window->Button(ids::IDC_PL_BOOKMARK);
+    ASSERT_NE(bookmark, nullptr);
+    EXPECT_EQ(bookmark->text(), "Bookmark");
+    EXPECT_EQ(bookmark->toolTip(), "Add bookmark item to list");
+    EXPECT_EQ(bookmark->geometry(), QRect(4, 500 - 115, 70, 15));
+    EXPECT_EQ(view().geometry(), QRect(4, 30, 312, 350));
+
+    auto* bookmarks = new FakeBookmarks;
+    window->SetBookmarkList(bookmarks);
+    EXPECT_EQ(bookmarks->parentWidget(), window.get());
+    EXPECT_EQ(window->BookmarkList(), bookmarks);
+    EXPECT_EQ(bookmarks->geometry(), QRect(4, 400, 312, 90));
+    window->resize(400, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(bookmarks->geometry(), QRect(4, 500, 392, 90));
+    EXPECT_EQ(view().geometry(), QRect(4, 30, 392, 450));
+}
+
+TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsOwn)
+{
+    QMenu* menu = window->Menu();
+    window->OnCommand(ids::ID_AUTO_SAVE_PLAYLIST);
+    EXPECT_EQ(App().settings.playlistAutoSave, 0);
+    EXPECT_FALSE(res::FindCommand(menu, ids::ID_AUTO_SAVE_PLAYLIST)->isChecked());
+
+    SendCommand(window.get(), ids::ID_SHUFFLE_PLAYLIST);
+    EXPECT_EQ(App().settings.playlistShuffle, 1);
+    EXPECT_TRUE(res::FindCommand(menu, ids::ID_SHUFFLE_PLAYLIST)->isChecked());
+
+    SendCommand(window.get(), ids::ID_PLAY_WHEN_LOADED);
+    EXPECT_EQ(App().settings.playlistAutoPlay, 1);
+
+    QPushButton* loop = window->Button(ids::IDC_PL_LOOP);
+    EXPECT_FALSE(loop->isChecked());
+    SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
+    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
+    EXPECT_FALSE(loop->isChecked());
+
+    loop->click();
+    EXPECT_EQ(App().settings.playlistLoopPlay, 0);
+    EXPECT_FALSE(loop->isChecked());
+    loop->click();
+    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_TRUE(loop->isChecked());
+
+    // The playlist popup takes its marks from the options each time it opens.
+    App().settings.playlistAutoSave = 1;
+    App().settings.playlistShuffle = 0;
+    QMenu* popup = window->ShowButtonPopup(ids::IDC_PL_LIST, QPoint(10, 10));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(res::FindCommand(popup, ids::ID_AUTO_SAVE_PLAYLIST)->isChecked());
+    EXPECT_FALSE(res::FindCommand(popup, ids::ID_SHUFFLE_PLAYLIST)->isChecked());
+    EXPECT_TRUE(res::FindCommand(popup, ids::ID_REPEAT_PLAYLIST)->isChecked());
+    EXPECT_TRUE(res::FindCommand(popup, ids::ID_PLAY_WHEN_LOADED)->isChecked());
+    popup->close();
+}
+
+TEST_F(PlaylistWindow, EachButtonOpensItsPopupWhoseItemsCarryOutTheirCommands)
+{
+    const std::pair<int, QStringList> popups[] = {
+        {ids::IDC_PL_LIST, {"Open Playlist", "Save Playlist As...", "", "Auto Save Playlist", "Repeat  Playlist",
+                            "Shuffle Playlist", "Play when loaded"}},
+        {ids::IDC_PL_ADD, {"file(s)", "Directory"}},
+        {ids::IDC_PL_DELETE, {"Selected file(s)", "Deselected file(s)", "All file(s)"}},
+        {ids::IDC_PL_SELECT, {"Select All", "Inverse Selection"}},
+        {ids::IDC_PL_SORT, {"Sort by folder name", "Sort by folder name reversed", "Sort by filename",
+                            "Sort by filename reversed"}},
+    };
+    for (const auto& [id, texts] : popups) {
+        QMenu* popup = window->ShowButtonPopup(id, QPoint(10, 10));
+        ASSERT_NE(popup, nullptr) << id;
+        QStringList shown;
+        for (QAction* action : popup->actions())
+            shown.append(action->text());
+        EXPECT_EQ(shown, texts);
+        popup->close();
+    }
+    EXPECT_EQ(window->ShowButtonPopup(ids::IDC_PL_LOOP, QPoint(10, 10)), nullptr);
+
+    AddMovies(view(), {"a", "b", "c"});
+    QMenu* select = window->ShowButtonPopup(ids::IDC_PL_SELECT, QPoint(10, 10));
+    select->actions().at(0)->trigger();
+    EXPECT_EQ(view().SelectedRows(), QList<int>({0, 1, 2}));
+    select->actions().at(1)->trigger();
+    EXPECT_TRUE(view().SelectedRows().isEmpty());
+    select->close();
+}
+
+TEST_F(PlaylistWindow, SortCommandsUseTheNameAndThePathColumns)
+{
+    view().AddFile("/z/b.swf", 3);
+    view().AddFile("/Y/c.swf", 3);
+    view().AddFile("/x/a.swf", 3);
+
+    window->OnCommand(ids::ID_SORT_BY_NAME);  // never sorted: counts as ascending already
+    EXPECT_EQ(RowNames(view()), QStringList({"b.swf", "c.swf", "a.swf"}));
+    window->OnCommand(ids::ID_SORT_BY_NAME_REVERSED);
+    EXPECT_EQ(RowNames(view()), QStringList({"c.swf", "b.swf", "a.swf"}));
+    window->OnCommand(ids::ID_SORT_BY_NAME);
+    EXPECT_EQ(RowNames(view()), QStringList({"a.swf", "b.swf", "c.swf"}));
+
+    window->OnCommand(ids::ID_SORT_BY_FOLDER_REVERSED);
+    EXPECT_EQ(RowNames(view()), QStringList({"b.swf", "c.swf", "a.swf"}));
+    window->OnCommand(ids::ID_SORT_BY_FOLDER);
+    EXPECT_EQ(RowNames(view()), QStringList({"a.swf", "c.swf", "b.swf"}));
+}
+
+TEST_F(PlaylistWindow, SavePlaylistAsAddsTheExtensionOnlyWhenItIsMissing)
+{
+    AddMovies(view(), {"a"});
+    ScriptedShell shell;
+    shell.fileAnswers = {{folder.filePath("mine")}, {folder.filePath("other.Km3u")}, {folder.filePath("low.km3u")}, {}};
+    for (int i = 0; i < 4; ++i)
+        window->OnCommand(ids::ID_SAVE_PLAYLIST_AS);
+    EXPECT_EQ(shell.choosers.size(), 4u);
+    EXPECT_EQ(shell.choosers[0].kind, "save");
+    EXPECT_EQ(shell.choosers[0].filter, "Korvane Playlist Files  (*.Km3u)");
+    EXPECT_EQ(Bytes(folder.filePath("mine.Km3u")), QByteArray("-1\r\n/movies/a.swf\r\n"));
+    EXPECT_TRUE(QFile::exists(folder.filePath("other.Km3u")));
+    EXPECT_TRUE(QFile::exists(folder.filePath("low.km3u")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(PlaylistWindow, OpenPlaylistReplacesTheRowsWithThoseOfEveryChosenFile)
+{
+    QFile first(folder.filePath("one.Km3u"));
+    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+    first.write("1\r\n/m/a.swf\r\n/m/b.swf\r\n");
+    first.close();
+    QFile second(folder.filePath("two.Km3u"));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.write("0\r\n/other/b.swf\r\n/m/c.swf\r\n");
+    second.close();
+
+    AddMovies(view(), {"old"});
+    view().PlayItem(0);
+    mainWindow.requests.clear();
+    ScriptedShell shell;
+    shell.fileAnswers = {{first.fileName(), second.fileName()}};
+    SendCommand(window.get(), ids::ID_OPEN_PLAYLIST);
+
+    EXPECT_EQ(shell.choosers.at(0).kind, "openMany");
+    EXPECT_EQ(RowNames(view()), QStringList({"a.swf", "b.swf", "c.swf"}));
+    EXPECT_EQ(view().ItemPath(1), "/m/b.swf");
+    EXPECT_TRUE(mainWindow.requests.empty());
+    EXPECT_EQ(window->CurrentIndex(), 0);  // the last file's step wins
+
+    window->OnCommand(ids::ID_OPEN_PLAYLIST);  // cancelled: nothing changes
+    EXPECT_EQ(view().RowCount(), 3);
+}
+
+TEST_F(PlaylistWindow, DirectoryAsksForAFolderAndSaysSoWhenNoneIsGiven)
+{
+    ScriptedShell shell;
+    shell.folderAnswers = {QString(), folder.path()};
+    QFile movie(folder.filePath("m.swf"));
+    ASSERT_TRUE(movie.open(QIODevice::WriteOnly));
+    movie.close();
+
+    window->OnCommand(ids::ID_ADD_DIRECTORY);
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(shell.messages[0].text, "You don't give directory.");
+    EXPECT_EQ(view().RowCount(), 0);
+
+    window->OnCommand(ids::ID_ADD_DIRECTORY);
+    EXPECT_EQ(shell.messages.size(), 1u);
+    EXPECT_EQ(RowNames(view()), QStringList({"m.swf"}));
+}
+
+TEST_F(PlaylistWindow, TheCloseBoxOnlyHidesTheWindow)
+{
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    window->show();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(PlaylistWindow, CommandsAndMessagesForwardedToTheWindowReachTheView)
+{
+    AddMovies(view(), {"a", "b"});
+    SendCommand(window.get(), ids::ID_SELECT_ALL);
+    EXPECT_EQ(view().SelectedRows(), QList<int>({0, 1}));
+    SendAppMessage(window.get(), WM_PLAYLIST_NAVIGATE, 0);
+    EXPECT_EQ(mainWindow.LastPath(), "/movies/a.swf");
+    SendCommand(window.get(), ids::ID_REMOVE_SELECTED);
+    EXPECT_EQ(view().RowCount(), 0);
+    EXPECT_EQ(mainWindow.LastKind(), 9);
+    AddMovies(view(), {"c"});
+    SendCommand(window.get(), ids::ID_PLAYLIST_EMPTY);
+    EXPECT_EQ(view().RowCount(), 0);
+}
+
+TEST_F(PlaylistWindow, TheBookmarkButtonDoesNothingWithoutAFlashMovie)
+{
+    auto* bookmarks = new FakeBookmarks;
+    window->SetBookmarkList(bookmarks);
+    window->Button(ids::IDC_PL_BOOKMARK)->click();
+    EXPECT_EQ(bookmarks->interactiveAdds, 0);
+}
+
+TEST_F(PlaylistWindow, TheDefaultPlaylistSurvivesARestartOnlyWithAutoSave)
+{
+    struct Case {
+        int autoSave;
+        int autoPlay;
+    };
+    for (const Case c : {Case{1, 0}, Case{1, 1}, Case{0, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(QStringLiteral("auto-save %1, play when loaded %2").arg(c.autoSave).arg(c.autoPlay).toStdString());
+        App().settings.playlistAutoSave = c.autoSave;
+        App().settings.playlistAutoPlay = c.autoPlay;
+        window = MakeWindow();
+        window->LoadDefaultPlaylist();
+        window->PlaylistView()->DeleteAllRows();
+        AddMovies(view(), {"a", "b", "c"});
+        view().PlayItem(1);
+        window.reset();  // the program ends
+
+        const QString path = CPlaylistDlg::DefaultPlaylistPath();
+        EXPECT_EQ(path, folder.path() + "/Korvane default playlist.Km3u");
+        EXPECT_EQ(Bytes(path), c.autoSave == 1
+                                   ? QByteArray("1\r\n/movies/a.swf\r\n/movies/b.swf\r\n/movies/c.swf\r\n")
+                                   : QByteArray("-1\r\n"));
+
+        mainWindow.requests.clear();
+        window = MakeWindow();  // and starts again
+        window->LoadDefaultPlaylist();
+        if (c.autoSave == 1) {
+            EXPECT_EQ(RowNames(view()), QStringList({"a.swf", "b.swf", "c.swf"}));
+            if (c.autoPlay == 1) {
+                ASSERT_EQ(mainWindow.requests.size(), 1u);
+                EXPECT_EQ(mainWindow.LastPath(), "/movies/b.swf");
+            } else {
+                EXPECT_EQ(view().SelectedRows(), QList<int>({1}));
+                EXPECT_TRUE(mainWindow.requests.empty());
+            }
+        } else {
+            EXPECT_EQ(view().RowCount(), 0);
+            if (c.autoPlay == 1)
+                EXPECT_EQ(mainWindow.LastKind(), 9);
+            else
+                EXPECT_TRUE(mainWindow.requests.empty());
+        }
+    }
+}
+
+TEST_F(PlaylistWindow, SavingTheDefaultPlaylistCanBeRepeated)
+{
+    AddMovies(view(), {"a", "b"});
+    view().PlayItem(0);
+    const QString path = CPlaylistDlg::DefaultPlaylistPath();
+    window->SaveDefaultPlaylist();
+    const QByteArray first = Bytes(path);
+    EXPECT_EQ(first, QByteArray("0\r\n/movies/a.swf\r\n/movies/b.swf\r\n"));
+    window->SaveDefaultPlaylist();
+    EXPECT_EQ(Bytes(path), first);
+
+    App().settings.playlistAutoSave = 0;
+    window->SaveDefaultPlaylist();
+    EXPECT_EQ(Bytes(path), QByteArray("-1\r\n"));
+    EXPECT_EQ(view().RowCount(), 2);  // the window keeps its rows until it goes
+    window.reset();
+    EXPECT_EQ(Bytes(path), QByteArray("-1\r\n"));
+}
