@@ -8,12 +8,23 @@
 #include "ui/main/CPlayerDlg.h"
 #include "ui/main/CWindowMagnet.h"
 
+#include <QEventLoop>
 #include <QPointer>
 
 namespace {
 
 const QString kInstanceLockName = QStringLiteral("Korvane Is Running");
 const QString kFolderChooserTitle = QStringLiteral("Choose the directory to save captured image...");
+
+// QDialog::exec() ends as soon as the dialog is hidden, and the player hides
+// its window to the tray; so the run lasts until the window is finished instead.
+void RunUntilFinished(QDialog& window)
+{
+    QEventLoop run;
+    QObject::connect(&window, &QDialog::finished, &run, &QEventLoop::quit);
+    window.show();
+    run.exec();
+}
 
 }  // namespace
 
@@ -46,7 +57,7 @@ bool CPlayerApp::InitInstance()
         if (running)
             running->close();
     });
-    mainWindow.exec();
+    RunUntilFinished(mainWindow);
     return false;
 }
 
