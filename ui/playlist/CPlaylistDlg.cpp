@@ -158,7 +158,10 @@ void CPlaylistDlg::resizeEvent(QResizeEvent* event)
 
 QString CPlaylistDlg::DefaultPlaylistPath()
 {
-    return App().settings.currentPath + u'/' + playlist_file::kDefaultName;
+    const QString& folder = App().settings.currentPath;
+    if (folder.isEmpty())
+        return {};
+    return folder + u'/' + playlist_file::kDefaultName;
 }
 
 void CPlaylistDlg::LoadDefaultPlaylist()
@@ -168,6 +171,10 @@ void CPlaylistDlg::LoadDefaultPlaylist()
 
 void CPlaylistDlg::SaveDefaultPlaylist()
 {
+    // Without a data folder there is no default playlist (and no reason to
+    // write one into the root folder).
+    if (DefaultPlaylistPath().isEmpty())
+        return;
     if (App().settings.playlistAutoSave == 1) {
         SavePlaylist(DefaultPlaylistPath());
         return;

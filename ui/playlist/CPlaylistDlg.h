@@ -39,7 +39,8 @@ public:
     QWidget* BookmarkListWidget() const { return m_bookmarkListWidget; }
     IBookmarkList* BookmarkList() const { return m_bookmarkList; }
 
-    // The default playlist: currentPath + "/Korvane default playlist.Km3u".
+    // The default playlist: currentPath + "/Korvane default playlist.Km3u"; empty
+    // while there is no currentPath (nothing is then read or written).
     static QString DefaultPlaylistPath();
     // Loads the default playlist into the view; called once after creation.
     void LoadDefaultPlaylist();

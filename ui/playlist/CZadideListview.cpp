@@ -432,7 +432,7 @@ bool CZadideListview::viewportEvent(QEvent* event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, viewport(), {}, 3000);
+            QToolTip::showText(help->globalPos(), text, viewport());
         return true;
     }
     return CListViewEx::viewportEvent(event);

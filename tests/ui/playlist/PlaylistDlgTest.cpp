@@ -355,3 +355,12 @@ TEST_F(PlaylistWindow, SavingTheDefaultPlaylistCanBeRepeated)
     window.reset();
     EXPECT_EQ(Bytes(path), QByteArray("-1\r\n"));
 }
+
+TEST_F(PlaylistWindow, WithoutADataFolderNoDefaultPlaylistIsWritten)
+{
+    App().settings.currentPath.clear();
+    EXPECT_TRUE(CPlaylistDlg::DefaultPlaylistPath().isEmpty());
+    AddMovies(view(), {"a"});
+    window.reset();
+    EXPECT_FALSE(QFile::exists("/Korvane default playlist.Km3u"));
+}
