@@ -188,7 +188,7 @@ void DisplayListPainter::paintShape(const std::vector<StyleGroup>& styles, const
                 fillPath(fill.path, styles[g].fills[static_cast<size_t>(fill.style)], cx);
         for (const LinePath& line : paths[g].lines)
             if (static_cast<size_t>(line.style) < styles[g].lines.size())
-                strokePath(line.path, styles[g].lines[static_cast<size_t>(line.style)], world, cx);
+                strokePath(line, styles[g].lines[static_cast<size_t>(line.style)], world, cx);
     }
 }
 
@@ -252,8 +252,8 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
     m_painter.restore();
 }
 
-void DisplayListPainter::strokePath(const QPainterPath& path, const LineStyle& style, const QTransform& world,
-                              const ColorTransform& cx)
+void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style, const QTransform& world,
+                                    const ColorTransform& cx)
 {
     QPen pen;
     pen.setCapStyle(style.cap);
@@ -268,9 +268,17 @@ void DisplayListPainter::strokePath(const QPainterPath& path, const LineStyle& s
         pen.setCosmetic(true);  // thinner than a pixel: a one-pixel hairline
         pen.setWidthF(1.0);
     } else {
-        pen.setWidthF(style.width);
+        if (!line.outlineMade) {
+            QPainterPathStroker stroker(pen);
+            stroker.setWidth(style.width);
+            line.outline = stroker.createStroke(line.path);
+            line.outline.setFillRule(Qt::WindingFill);
+            line.outlineMade = true;
+        }
+        m_painter.fillPath(line.outline, pen.brush());
+        return;
     }
-    m_painter.strokePath(path, pen);
+    m_painter.strokePath(line.path, pen);
 }
 
 void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx)

@@ -29,8 +29,7 @@ private:
                     const QTransform& world, const ColorTransform& cx);
     void paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx);
     void fillPath(const QPainterPath& path, const FillStyle& style, const ColorTransform& cx);
-    void strokePath(const QPainterPath& path, const LineStyle& style, const QTransform& world,
-                    const ColorTransform& cx);
+    void strokePath(const LinePath& line, const LineStyle& style, const QTransform& world, const ColorTransform& cx);
     QBrush brushFor(const FillStyle& style, const ColorTransform& cx);
 
     QPainter& m_painter;

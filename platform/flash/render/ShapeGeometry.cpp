@@ -119,8 +119,11 @@ std::vector<GroupPaths> buildShapePaths(const std::vector<ShapeEdge>& edges, siz
     for (size_t g = 0; g < groupCount; ++g) {
         for (auto& [style, list] : fillEdges[g])
             groups[g].fills.push_back({style, chainContours(list, fillRule)});
-        for (auto& [style, path] : linePaths[g])
-            groups[g].lines.push_back({style, std::move(path)});
+        for (auto& [style, path] : linePaths[g]) {
+            LinePath& line = groups[g].lines.emplace_back();
+            line.style = style;
+            line.path = std::move(path);
+        }
     }
     return groups;
 }

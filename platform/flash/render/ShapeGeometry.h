@@ -66,6 +66,10 @@ struct FillPath {
 struct LinePath {
     int style = 0;  // index into the group's lines
     QPainterPath path;
+    // The outline of the stroke at the style's own width, made on first use:
+    // a stroke that scales with its shape is then filled instead of re-stroked.
+    mutable QPainterPath outline;
+    mutable bool outlineMade = false;
 };
 
 struct GroupPaths {

@@ -1,0 +1,145 @@
+// Headless SWF renderer: frames per second on a dense vector animation at
+// 1280 x 720 and 1920 x 1080, and the time of long seeks in a 5000-frame movie.
+
+#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/SwfParser.h"
+#include "tests/support/SwfShapeBuilder.h"
+#include "tests/support/SwfTagBuilder.h"
+#include "tests/support/SwfWriter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace SwfTagBuilder;
+
+constexpr int kFrames = 5000;
+constexpr int kObjects = 60;
+
+// A blob of curved edges with a gradient fill and an outline.
+QByteArray blob(uint16_t id, int seed)
+{
+    SwfShapeBuilder shape;
+    const QGradientStops stops{{0.0, QColor::fromHsv(seed * 37 % 360, 200, 255)},
+                               {1.0, QColor::fromHsv(seed * 53 % 360, 255, 120, 220)}};
+    const int fill = seed % 2 ? shape.gradientFill(SwfShapeBuilder::Radial, QTransform::fromScale(0.08, 0.08), stops)
+                              : shape.gradientFill(SwfShapeBuilder::Linear, QTransform::fromScale(0.08, 0.08), stops);
+    const int line = shape.lineStyle(40, QColor(20, 20, 20));
+    const int points = 12;
+    auto radius = [&](int i) { return 900 + 500 * std::sin(i * 2.1 + seed); };
+    shape.fill1(fill).line(line).moveTo(static_cast<int>(radius(0)), 0);
+    for (int i = 0; i < points; ++i) {
+        const double a0 = 2 * M_PI * i / points, a1 = 2 * M_PI * (i + 1) / points, am = (a0 + a1) / 2;
+        const double r1 = radius((i + 1) % points), rc = radius(i) * 1.1;
+        shape.curveTo(static_cast<int>(rc * std::cos(am)), static_cast<int>(rc * std::sin(am)),
+                      static_cast<int>(r1 * std::cos(a1)), static_cast<int>(r1 * std::sin(a1)));
+    }
+    return shape.body(id, -1500, 1500, -1500, 1500);
+}
+
+QByteArray denseAnimation()
+{
+    SwfWriter swf(1280, 720, 24.0);
+    swf.setBackground(250, 250, 240);
+    for (int i = 0; i < kObjects; ++i)
+        swf.tag(32, blob(static_cast<uint16_t>(i + 1), i));
+    SwfShapeBuilder start, end;
+    start.fill1(1).rect(0, 0, 4000, 4000);
+    end.rect(20000, 8000, 2000, 6000);
+    swf.tag(DefineMorphShape, SwfShapeBuilder::morphBody(200, {{QColor(255, 0, 0), QColor(0, 0, 255, 128)}}, start, end));
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kObjects; ++i) {
+            const double t = frame * 0.02 + i;
+            QTransform m;
+            m.translate(12800 + 11000 * std::sin(t * 0.7), 7200 + 6000 * std::cos(t * 0.9));
+            m.rotate(frame * 2.0 + i * 10);
+            m.scale(1.0 + 0.5 * std::sin(t), 1.0 + 0.5 * std::sin(t));
+            swf.tag(PlaceObject2, placeObject2({.depth = static_cast<uint16_t>(i + 1),
+                                                .character = frame == 0 ? std::optional<uint16_t>(i + 1) : std::nullopt,
+                                                .matrix = m, .move = frame != 0}));
+        }
+        swf.tag(PlaceObject2, placeObject2({.depth = 500, .character = frame == 0 ? std::optional<uint16_t>(200) : std::nullopt,
+                                            .ratio = static_cast<uint16_t>((frame % 100) * 655), .move = frame != 0}));
+        swf.showFrame();
+    }
+    return swf.bytes();
+}
+
+const std::shared_ptr<const flash::SwfMovie>& movie()
+{
+    static const auto parsed = flash::ParseSwf(denseAnimation());
+    return parsed;
+}
+
+void paintInto(QImage& image, flash::FrameRenderer& renderer)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), movie()->backgroundColor);
+    const QRectF stage(movie()->header.stageTwips);
+    const double scale = std::min(image.width() / stage.width(), image.height() / stage.height());
+    renderer.paint(painter, QTransform::fromScale(scale, scale));
+}
+
+void BM_RenderFrames(benchmark::State& state)
+{
+    QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_ARGB32_Premultiplied);
+    auto renderer = flash::makeFrameRenderer(movie());
+    int frame = 0;
+    for (auto _ : state) {
+        renderer->showFrame(frame);
+        paintInto(image, *renderer);
+        frame = (frame + 1) % kFrames;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["movie_fps"] = movie()->header.frameRate;
+}
+BENCHMARK(BM_RenderFrames)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A jump from the end back to frame 4015: the nearest snapshot and fifteen frames played on.
+void BM_BackwardSeek(benchmark::State& state)
+{
+    auto renderer = flash::makeFrameRenderer(movie());
+    renderer->showFrame(kFrames - 1);
+    for (auto _ : state) {
+        renderer->showFrame(4015);
+        state.PauseTiming();
+        renderer->showFrame(kFrames - 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BackwardSeek)->Unit(benchmark::kMillisecond);
+
+// The first jump to frame 4000 of a freshly loaded movie.
+void BM_FirstSeek(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto renderer = flash::makeFrameRenderer(movie());
+        renderer->showFrame(0);
+        state.ResumeTiming();
+        renderer->showFrame(4000);
+        state.PauseTiming();
+        renderer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSeek)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
