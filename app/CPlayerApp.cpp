@@ -1,5 +1,6 @@
 #include "app/CPlayerApp.h"
 
+#include "app/MainWindowAssembly.h"
 #include "app/SettingsStore.h"
 #include "app/Skin.h"
 #include "platform/shell/SingleInstanceLock.h"
@@ -52,6 +53,9 @@ bool CPlayerApp::InitInstance()
         return false;
 
     CPlayerDlg mainWindow;
+    MainWindowAssembly assembly(mainWindow);
+    if (!assembly.Assemble())
+        return false;
     QPointer<CPlayerDlg> running(&mainWindow);
     QObject::connect(&terminationSignals, &shell::TerminationSignals::terminationRequested, [running] {
         if (running)

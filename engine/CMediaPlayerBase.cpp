@@ -421,10 +421,11 @@ int CMediaPlayerBase::ZoomOut()
     return 1;
 }
 
-int CMediaPlayerBase::NormalSize(double zoom)
+int CMediaPlayerBase::NormalSize()
 {
+    // For the control, Zoom(0) is the normal view; any other value zooms.
     if (FlashPlaying())
-        m_pFlash->Zoom(static_cast<long>(zoom));
+        m_pFlash->Zoom(0);
     return 0;
 }
 

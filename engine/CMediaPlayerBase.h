@@ -62,7 +62,8 @@ public:
     void FitVideoWindow();
     int ZoomIn();
     int ZoomOut();
-    int NormalSize(double zoom = 1.0);
+    // A playing Flash movie goes back to showing its whole stage in the view.
+    int NormalSize();
 
     // The periodic tick: reports the position; a movie that stopped at its end
     // is closed and the playlist asked for the next item.

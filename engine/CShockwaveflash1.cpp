@@ -43,6 +43,8 @@ CMediaPlayer* Player()
 CShockwaveflash1::CShockwaveflash1(QWidget* parent) : flash::FlashPlayer(parent)
 {
     setObjectName(QString::number(ids::IDC_FLASH));
+    // A right click shows the program's menu, never the player's own beside it.
+    SetMenu(false);
 }
 
 CShockwaveflash1::~CShockwaveflash1() = default;

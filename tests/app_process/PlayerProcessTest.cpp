@@ -83,6 +83,25 @@ TEST_F(PlayerProcessTest, FirstRunCreatesTheFoldersAndSigtermSavesTheGeneralGrou
     EXPECT_EQ(store().value(kKey, "CurrentPath")->toText(), m_home.path() + "/Documents");
 }
 
+TEST_F(PlayerProcessTest, SigtermWritesTheDefaultPlaylistAsWellAsTheGeneralGroup)
+{
+    const QString playlist = m_home.path() + "/Documents/Korvane default playlist.Km3u";
+    auto player = start();
+    ASSERT_TRUE(waitUntilRunning());
+    // Written when the playlist window goes, not before.
+    EXPECT_FALSE(QFile::exists(playlist));
+
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player->exitCode(), 0);
+    QFile written(playlist);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // An empty playlist: only the index line.
+    EXPECT_EQ(written.readAll().trimmed(), QByteArray("-1"));
+    EXPECT_EQ(store().value(kKey, "playlist_autosave")->toDword(), 1u);
+}
+
 TEST_F(PlayerProcessTest, SecondStartIsRefusedAndTouchesNoSettings)
 {
     auto first = start();

@@ -26,7 +26,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <array>
 #include <utility>
@@ -241,10 +244,14 @@ void CPlayerDlg::AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume)
     m_muted = 0;
 }
 
-void CPlayerDlg::SetSettingsDialogFactory(
-    std::function<std::unique_ptr<QDialog>(QWidget* parent)> factory)
+void CPlayerDlg::SetSettingsDialog(std::function<void(QWidget* parent)> runDialog)
 {
-    m_settingsDialogFactory = std::move(factory);
+    m_runSettingsDialog = std::move(runDialog);
+}
+
+void CPlayerDlg::SetMinimizeHandler(std::function<bool()> hideElsewhere)
+{
+    m_hideElsewhere = std::move(hideElsewhere);
 }
 
 void CPlayerDlg::AttachMenuBar(QMenuBar* menuBar)
@@ -533,7 +540,7 @@ bool CPlayerDlg::OnCommand(int id, qintptr)
             else if (id == ids::ID_ZOOM_OUT || id == ids::IDC_ZOOM_OUT)
                 player->ZoomOut();
             else
-                player->NormalSize(1.0);
+                player->NormalSize();
         }
         return true;
     case ids::ID_APP_EXIT:
@@ -601,12 +608,8 @@ void CPlayerDlg::OnOpenFiles()
 
 void CPlayerDlg::OnSettings()
 {
-    if (m_settingsDialogFactory) {
-        if (std::unique_ptr<QDialog> dialog = m_settingsDialogFactory(this)) {
-            dialog->setWindowTitle(QStringLiteral("Option"));
-            shell::ExecDialog(*dialog);
-        }
-    }
+    if (m_runSettingsDialog)
+        m_runSettingsDialog(this);
     // Changed forward settings take effect on the seek slider at once.
     if (Player() && Player()->State() == PS_PLAYING)
         SetSeekPageSize(Player()->TotalLength());
@@ -793,15 +796,19 @@ bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
         OnClientResized();
         break;
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
         AssignToolTips();
-        App().WindowMagnet().DragTo(static_cast<QMouseEvent*>(event)->position().toPoint());
+        CWindowMagnet& magnet = App().WindowMagnet();
+        magnet.DragTo(magnet.MapFromScreen(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
         break;
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            App().WindowMagnet().BeginDrag(this,
-                                           static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        // The docking helper works in this window's coordinates, not the client area's.
+        if (press->button() == Qt::LeftButton)
+            App().WindowMagnet().BeginDrag(this, mapFromGlobal(press->globalPosition().toPoint()));
         break;
+    }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             App().WindowMagnet().EndDrag();
@@ -841,6 +848,34 @@ void CPlayerDlg::closeEvent(QCloseEvent* event)
     // Also while hidden in the tray: closing always ends the window's run.
     reject();
     event->accept();
+}
+
+void CPlayerDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !m_hideElsewhere)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool minimised = isMinimized() && !(change->oldState() & Qt::WindowMinimized);
+    if (!minimised)
+        return;
+    // Hiding from inside the state change would race the window system's own
+    // handling of the minimise; do it once that is over.
+    QTimer::singleShot(0, this, [this] {
+        if (isMinimized() && isVisible() && !m_destroyed)
+            m_hideElsewhere();
+    });
+}
+
+void CPlayerDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The window's place on the screen is settled only when it is first shown.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (m_playlistWindow && !m_playlistWindow->isVisible())
+            PlacePlaylistWindow();
+    }
 }
 
 void CPlayerDlg::done(int result)

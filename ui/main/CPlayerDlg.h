@@ -48,8 +48,13 @@ public:
     // page, follows its changes, and the output is unmuted.
     void AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume);
 
-    // Makes the settings dialog that command 1038 runs modally with this window as parent.
-    void SetSettingsDialogFactory(std::function<std::unique_ptr<QDialog>(QWidget* parent)> factory);
+    // Runs the settings dialog modally with this window as parent (commands 1038
+    // and 32806); afterwards the seek slider's page follows the new step.
+    void SetSettingsDialog(std::function<void(QWidget* parent)> runDialog);
+
+    // Called when the user minimises the window; returns true when it put the
+    // window somewhere else (the tray) and hid it, false to stay minimised.
+    void SetMinimizeHandler(std::function<bool()> hideElsewhere);
 
     // Menu 128 above the client area (taken over).
     void AttachMenuBar(QMenuBar* menuBar);
@@ -118,6 +123,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -160,10 +167,12 @@ private:
     IPlaylistView* m_playlistOperations = nullptr;
     IBookmarkList* m_bookmarks = nullptr;
     std::unique_ptr<CMasterVolume> m_masterVolume;
-    std::function<std::unique_ptr<QDialog>(QWidget*)> m_settingsDialogFactory;
+    std::function<void(QWidget*)> m_runSettingsDialog;
+    std::function<bool()> m_hideElsewhere;
 
     bool m_layoutReady = false;
     bool m_destroyed = false;
+    bool m_shownOnce = false;
     int m_positionTimer = 0;
     int m_seekDragging = 0;
     int m_muted = 0;

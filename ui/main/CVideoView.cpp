@@ -157,14 +157,20 @@ void CVideoView::mouseDoubleClickEvent(QMouseEvent* event)
 void CVideoView::mousePressEvent(QMouseEvent* event)
 {
     // Mouse input for the buttons of a DVD menu belongs to the DVD layer.
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        // The view is no window of its own: a drag on it moves nothing. Keep the
+        // press here, or the main window would start a drag of its own.
         App().WindowMagnet().BeginDrag(this, event->position().toPoint());
+        event->accept();
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 
 void CVideoView::mouseMoveEvent(QMouseEvent* event)
 {
-    App().WindowMagnet().DragTo(event->position().toPoint());
+    CWindowMagnet& magnet = App().WindowMagnet();
+    magnet.DragTo(magnet.MapFromScreen(event->globalPosition().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
 

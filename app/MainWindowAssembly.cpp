@@ -1,0 +1,149 @@
+#include "app/MainWindowAssembly.h"
+
+#include "audio/CMasterVolume.h"
+#include "net/VersionCheck.h"
+#include "platform/shell/Shell.h"
+#include "res/CommandIds.h"
+#include "ui/bookmarks/CBookmarkListview.h"
+#include "ui/main/CAboutDlg.h"
+#include "ui/main/CPlayerDlg.h"
+#include "ui/main/MainMenuBar.h"
+#include "ui/playlist/CPlaylistDlg.h"
+#include "ui/playlist/CZadideListview.h"
+#include "ui/settings/CPropertySheetSettings.h"
+
+#include <QMenu>
+
+namespace {
+
+// AboutDownloadButtonText gives the whole caption; the about box adds this
+// beginning to the version itself.
+const QString kDownloadCaptionStart = QStringLiteral("Download new version: ");
+
+}  // namespace
+
+MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window) : MainWindowAssembly(window, Parts{}) {}
+
+MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, Parts parts)
+    : m_window(window), m_parts(std::move(parts))
+{
+    if (!m_parts.masterVolume)
+        m_parts.masterVolume = [] { return std::make_unique<CMasterVolume>(); };
+    if (!m_parts.trayBackend)
+        m_parts.trayBackend = CTrayIcon::CreateSystemBackend();
+}
+
+MainWindowAssembly::~MainWindowAssembly() = default;
+
+CPlaylistDlg* MainWindowAssembly::PlaylistWindow() const
+{
+    return m_playlistWindow;
+}
+
+CBookmarkListview* MainWindowAssembly::BookmarkList() const
+{
+    return m_bookmarkList;
+}
+
+MainMenuBar* MainWindowAssembly::MenuBar() const
+{
+    return m_menuBar;
+}
+
+QMenu* MainWindowAssembly::TrayMenu() const
+{
+    return m_trayMenu;
+}
+
+bool MainWindowAssembly::Assemble()
+{
+    // Before anything is built that the window's shut-down would save.
+    if (!m_window.RunStartupUpgradeCheck([](QWidget* owner) { return ::RunStartupUpgradeCheck(owner); }))
+        return false;
+
+    AttachMasterVolume();
+    AttachPlaylistWindow();
+    AttachMenus();
+    AttachTray();
+    m_window.SetSettingsDialog([](QWidget* parent) { ShowSettingsDialog(parent); });
+    connect(&m_window, &CPlayerDlg::commandReceived, this, &MainWindowAssembly::OnCommand);
+
+    m_playlistWindow->LoadDefaultPlaylist();
+    return true;
+}
+
+void MainWindowAssembly::AttachMasterVolume()
+{
+    m_window.AttachMasterVolume(m_parts.masterVolume());
+}
+
+void MainWindowAssembly::AttachPlaylistWindow()
+{
+    m_playlistWindow = new CPlaylistDlg(&m_window);
+    m_bookmarkList = new CBookmarkListview(m_playlistWindow);
+    m_playlistWindow->SetBookmarkList(m_bookmarkList);
+    m_playlistWindow->SetMainWindow(&m_window);
+    CZadideListview* view = m_playlistWindow->PlaylistView();
+    m_window.AttachPlaylist({m_playlistWindow, view, view, m_bookmarkList});
+}
+
+void MainWindowAssembly::AttachMenus()
+{
+    m_menuBar = new MainMenuBar(&m_window);
+    m_window.AttachMenuBar(m_menuBar);
+    m_trayMenu = CreateTrayMenu(&m_window, &m_window);
+}
+
+void MainWindowAssembly::AttachTray()
+{
+    m_tray = std::make_unique<CTrayIcon>(&m_window, m_playlistWindow, m_trayMenu,
+                                         TrayIcons::FromResources(), std::move(m_parts.trayBackend));
+    m_window.SetMinimizeHandler([this] { return HideToTray(); });
+    // The timer reports only ticks that reached an open medium.
+    connect(&m_window, &CPlayerDlg::positionTicked, this, [this] { m_tray->Tick(true); });
+}
+
+bool MainWindowAssembly::HideToTray()
+{
+    return m_tray && m_tray->HideToTray();
+}
+
+void MainWindowAssembly::OnCommand(int id)
+{
+    switch (id) {
+    case ids::ID_APP_ABOUT:
+    case ids::ID_SYSTEM_ABOUT:
+        ShowAboutBox();
+        break;
+    case ids::ID_UPGRADE:
+        RunUpgrade();
+        break;
+    case ids::ID_TRAY_SHOW:
+        m_tray->RestoreFromTray();
+        break;
+    case ids::ID_TRAY_CLOSE:
+        // The window ends right after this; no icon may stay behind.
+        m_tray->RemoveIcon();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindowAssembly::ShowAboutBox()
+{
+    CAboutDlg about(&m_window);
+    const QString caption = AboutDownloadButtonText();
+    if (caption.startsWith(kDownloadCaptionStart))
+        about.ShowDownloadButton(caption.mid(kDownloadCaptionStart.size()));
+    else
+        about.HideDownloadButton();
+    connect(&about, &CAboutDlg::downloadClicked, &about, [&about] { OpenAboutDownloadPage(&about); });
+    shell::ExecDialog(about);
+}
+
+void MainWindowAssembly::RunUpgrade()
+{
+    if (RunUpgradeCommand(&m_window))
+        m_window.accept();
+}
