@@ -61,6 +61,12 @@ bool CPlayerApp::InitInstance()
         if (running)
             running->close();
     });
+    // A signal that came while the window was being built (its start-up dialogs
+    // run event loops) ends it the ordinary way before it is shown.
+    if (shell::TerminationSignals::Received()) {
+        mainWindow.close();
+        return false;
+    }
     RunUntilFinished(mainWindow);
     return false;
 }

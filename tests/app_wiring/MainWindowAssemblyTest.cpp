@@ -412,6 +412,9 @@ TEST_F(MainWindowAssemblyTest, DefaultPlaylistIsSavedWhenTheWindowGoesAndLoadedB
         if (autoPlay) {
             ASSERT_TRUE(Player()->HasMedia());
             EXPECT_EQ(Player()->CurrentFile(), movies[1]);
+            // Played before the window is first shown: its parts are laid out already.
+            EXPECT_EQ(m_window->ClientArea()->width(), m_window->width());
+            EXPECT_EQ(m_window->VideoView()->width(), m_window->width() - 4);
         } else {
             EXPECT_FALSE(Player()->HasMedia());
             EXPECT_EQ(View()->SelectedRows(), QList<int>{1});

@@ -139,6 +139,9 @@ void CPlayerDlg::OnInitDialog()
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(612, 418);  // the template's 408 x 257 dialog units
     m_layoutReady = true;
+    // A medium may open before the window is first shown (the default playlist
+    // with "Play when loaded"): the client area must have its size by then.
+    layout->activate();
     LayoutControls();
 }
 
@@ -257,6 +260,7 @@ void CPlayerDlg::SetMinimizeHandler(std::function<bool()> hideElsewhere)
 void CPlayerDlg::AttachMenuBar(QMenuBar* menuBar)
 {
     this->layout()->setMenuBar(menuBar);
+    this->layout()->activate();
 }
 
 bool CPlayerDlg::RunStartupUpgradeCheck(const std::function<bool(QWidget*)>& checkForUpgrade)
