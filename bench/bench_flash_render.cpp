@@ -1,8 +1,14 @@
-// Headless SWF renderer: frames per second on a dense vector animation at
-// 1280 x 720 and 1920 x 1080, and the time of long seeks in a 5000-frame movie.
+// Headless SWF renderer: frames per second at 1280 x 720 and 1920 x 1080 of a
+// typical cartoon (550 x 400 at 24 fps: a few dozen shapes, gradients, a JPEG,
+// text, walking sprites, a mask and a shape tween) and of a dense animation (60
+// large translucent gradient blobs with outlines, all moving); and the time of
+// long seeks in the dense movie's 5000 frames.
 
 #include "platform/flash/FrameRenderer.h"
+#include "platform/flash/StageFraming.h"
+#include "platform/flash/StagePainter.h"
 #include "platform/flash/SwfParser.h"
+#include "tests/support/SwfSampleMovies.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
@@ -21,6 +27,7 @@ using namespace SwfTagBuilder;
 
 constexpr int kFrames = 5000;
 constexpr int kObjects = 60;
+constexpr int kTypicalFrames = 240;
 
 // A blob of curved edges with a gradient fill and an outline.
 QByteArray blob(uint16_t id, int seed)
@@ -77,29 +84,43 @@ const std::shared_ptr<const flash::SwfMovie>& movie()
     return parsed;
 }
 
-void paintInto(QImage& image, flash::FrameRenderer& renderer)
+const std::shared_ptr<const flash::SwfMovie>& typicalMovie()
 {
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), movie()->backgroundColor);
-    const QRectF stage(movie()->header.stageTwips);
-    const double scale = std::min(image.width() / stage.width(), image.height() / stage.height());
-    renderer.paint(painter, QTransform::fromScale(scale, scale));
+    static const auto parsed = flash::ParseSwf(SwfSampleMovies::cartoon(kTypicalFrames));
+    return parsed;
 }
 
-void BM_RenderFrames(benchmark::State& state)
+// Steps through the movie and paints every frame as the player paints it (letterbox, stage, vectors).
+void renderFrames(benchmark::State& state, const std::shared_ptr<const flash::SwfMovie>& swf)
 {
     QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_ARGB32_Premultiplied);
-    auto renderer = flash::makeFrameRenderer(movie());
+    const QRectF stage(swf->header.stageTwips);
+    const QTransform stageToView = flash::StageFraming().stageToView(stage, QSizeF(image.size()));
+    auto renderer = flash::makeFrameRenderer(swf);
+    const int frames = swf->frameCount();
     int frame = 0;
     for (auto _ : state) {
         renderer->showFrame(frame);
-        paintInto(image, *renderer);
-        frame = (frame + 1) % kFrames;
+        QPainter painter(&image);
+        flash::StagePainter::paint(painter, image.rect(), stage, swf->backgroundColor, stageToView, renderer.get());
+        painter.end();
+        frame = (frame + 1) % frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["movie_fps"] = movie()->header.frameRate;
+    state.counters["movie_fps"] = swf->header.frameRate;
 }
-BENCHMARK(BM_RenderFrames)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderTypical(benchmark::State& state)
+{
+    renderFrames(state, typicalMovie());
+}
+BENCHMARK(BM_RenderTypical)->Args({1280, 720})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_RenderDense(benchmark::State& state)
+{
+    renderFrames(state, movie());
+}
+BENCHMARK(BM_RenderDense)->Args({1280, 720})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // A jump from the end back to frame 4015: the nearest snapshot and fifteen frames played on.
 void BM_BackwardSeek(benchmark::State& state)

@@ -1,10 +1,12 @@
 #include "platform/flash/render/DisplayListPainter.h"
 
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace flash {
 
@@ -39,6 +41,66 @@ const QImage& imageFor(const BitmapCharacter& bitmap, const ColorTransform& cx)
     return cx.isIdentity() || cx.isAlphaOnly() ? bitmap.image : bitmap.transformed(cx);
 }
 
+// Where a shape may paint, in its own twips, and how far beyond that in device
+// pixels (strokes that keep their width whatever the scale, antialiasing).
+struct PaintedBounds {
+    QRectF local;
+    double deviceMargin = 2.0;
+};
+
+void addShapeBounds(PaintedBounds& out, std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
+{
+    for (size_t g = 0; g < paths.size() && g < styles.size(); ++g) {
+        for (const FillPath& fill : paths[g].fills)
+            out.local |= fill.path.controlPointRect();
+        for (const LinePath& line : paths[g].lines) {
+            if (static_cast<size_t>(line.style) >= styles[g].lines.size())
+                continue;
+            const LineStyle& style = styles[g].lines[static_cast<size_t>(line.style)];
+            // Miter joins reach out to the limit times the half width; be generous.
+            const double reach = style.width * std::max(1.0, style.miterLimit);
+            out.local |= line.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
+            out.deviceMargin = std::max(out.deviceMargin, 2.0 + style.width / 20.0 * std::max(1.0, style.miterLimit));
+        }
+    }
+}
+
+PaintedBounds paintedBounds(const DisplayObject& object, const void*& geometry)
+{
+    PaintedBounds out;
+    const Character* c = object.character.get();
+    switch (c->kind) {
+    case Character::Kind::Shape: {
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        addShapeBounds(out, shape->styles, shape->paths);
+        geometry = shape;
+        break;
+    }
+    case Character::Kind::MorphShape: {
+        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
+        addShapeBounds(out, std::span(&frame.styles, 1), frame.paths);
+        geometry = &frame;
+        break;
+    }
+    case Character::Kind::Text: {
+        const auto* text = static_cast<const TextCharacter*>(c);
+        for (const TextRun& run : text->runs)
+            out.local |= text->matrix.mapRect(run.path.controlPointRect());
+        geometry = text;
+        break;
+    }
+    default:
+        geometry = c;
+        break;
+    }
+    return out;
+}
+
+bool isScaleAndTranslate(const QTransform& t)
+{
+    return t.type() <= QTransform::TxScale;
+}
+
 void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, const QTransform& world)
 {
     for (const GroupPaths& group : paths)
@@ -53,9 +115,19 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setPen(Qt::NoPen);
+    m_painter.setTransform(QTransform());
+    m_deviceBase = m_painter.deviceTransform();
+    QRectF visible(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    if (m_painter.hasClipping())
+        visible &= m_painter.clipBoundingRect();
+    m_visibleDevice = m_deviceBase.mapRect(visible).toAlignedRect();
+    m_cacheUsable = m_cache && isScaleAndTranslate(m_deviceBase) && m_painter.paintEngine()
+                    && m_painter.paintEngine()->type() == QPaintEngine::Raster;
     size_t index = 0;
     paintRange(list, index, -1, stageToDevice, ColorTransform{});
     m_painter.restore();
+    if (m_cacheUsable)
+        m_cache->endPaint(qint64(m_visibleDevice.width()) * m_visibleDevice.height());
 }
 
 void DisplayListPainter::paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
@@ -137,16 +209,11 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
         return;  // fully transparent
     switch (c->kind) {
-    case Character::Kind::Shape: {
-        const auto* shape = static_cast<const ShapeCharacter*>(c);
-        paintShape(shape->styles, shape->paths, world, cx);
+    case Character::Kind::Shape:
+    case Character::Kind::MorphShape:
+    case Character::Kind::Text:
+        paintLeaf(object, world, cx);
         break;
-    }
-    case Character::Kind::MorphShape: {
-        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
-        paintShape({frame.styles}, frame.paths, world, cx);
-        break;
-    }
     case Character::Kind::Bitmap: {
         const auto* bitmap = static_cast<const BitmapCharacter*>(c);
         m_painter.save();
@@ -155,13 +222,6 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
             m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
         m_painter.drawImage(QPointF(0, 0), imageFor(*bitmap, cx));
         m_painter.restore();
-        break;
-    }
-    case Character::Kind::Text: {
-        const auto* text = static_cast<const TextCharacter*>(c);
-        m_painter.setTransform(text->matrix * world);
-        for (const TextRun& run : text->runs)
-            m_painter.fillPath(run.path, cx.apply(run.color));
         break;
     }
     case Character::Kind::EditText:
@@ -178,7 +238,54 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     }
 }
 
-void DisplayListPainter::paintShape(const std::vector<StyleGroup>& styles, const std::vector<GroupPaths>& paths,
+void DisplayListPainter::paintLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
+{
+    const void* geometry = nullptr;
+    const PaintedBounds bounds = paintedBounds(object, geometry);
+    const QTransform device = world * m_deviceBase;
+    const double margin = bounds.deviceMargin;
+    const QRect area = device.mapRect(bounds.local).adjusted(-margin, -margin, margin, margin).toAlignedRect()
+                       & m_visibleDevice;
+    if (area.isEmpty())
+        return;  // nothing of it can show
+    if (m_cacheUsable) {
+        const RasterCache::Key key{geometry, device, cx, area, object.character};
+        const auto draw = [&](QPainter& painter, const QTransform& imageWorld) {
+            DisplayListPainter(painter).drawLeaf(object, imageWorld, cx);
+        };
+        if (m_cache->draw(m_painter, m_deviceBase.inverted(), key, draw))
+            return;
+    }
+    drawLeaf(object, world, cx);
+}
+
+void DisplayListPainter::drawLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
+{
+    const Character* c = object.character.get();
+    switch (c->kind) {
+    case Character::Kind::Shape: {
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        paintShape(shape->styles, shape->paths, world, cx);
+        break;
+    }
+    case Character::Kind::MorphShape: {
+        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
+        paintShape(std::span(&frame.styles, 1), frame.paths, world, cx);
+        break;
+    }
+    case Character::Kind::Text: {
+        const auto* text = static_cast<const TextCharacter*>(c);
+        m_painter.setTransform(text->matrix * world);
+        for (const TextRun& run : text->runs)
+            m_painter.fillPath(run.path, cx.apply(run.color));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DisplayListPainter::paintShape(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths,
                               const QTransform& world, const ColorTransform& cx)
 {
     m_painter.setTransform(world);

@@ -1,18 +1,24 @@
 #pragma once
 
 #include "platform/flash/render/DisplayList.h"
+#include "platform/flash/render/RasterCache.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 
+#include <span>
+
 namespace flash {
 
 // Paints a display list with QPainter, antialiased, vectors at the output
 // resolution. It reads decoded characters only; nothing here parses tags.
+// Shapes and texts wholly outside the painter's clip are skipped; with a
+// cache, those drawn at the same place as in the previous paint are copied
+// from it instead of being rasterized again.
 class DisplayListPainter {
 public:
-    explicit DisplayListPainter(QPainter& painter) : m_painter(painter) {}
+    explicit DisplayListPainter(QPainter& painter, RasterCache* cache = nullptr) : m_painter(painter), m_cache(cache) {}
 
     void paint(const DisplayList& list, const QTransform& stageToDevice);
 
@@ -25,7 +31,10 @@ private:
     void paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
                     const ColorTransform& cx);
     void paintObject(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
-    void paintShape(const std::vector<StyleGroup>& styles, const std::vector<GroupPaths>& paths,
+    // Shapes, morph shapes and static texts: culled, cached or drawn.
+    void paintLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    void drawLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    void paintShape(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths,
                     const QTransform& world, const ColorTransform& cx);
     void paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx);
     void fillPath(const QPainterPath& path, const FillStyle& style, const ColorTransform& cx);
@@ -33,6 +42,10 @@ private:
     QBrush brushFor(const FillStyle& style, const ColorTransform& cx);
 
     QPainter& m_painter;
+    RasterCache* m_cache = nullptr;
+    QTransform m_deviceBase;  // the painter's coordinates to device pixels
+    QRect m_visibleDevice;    // device pixels inside the painter's clip
+    bool m_cacheUsable = false;
 };
 
 }  // namespace flash

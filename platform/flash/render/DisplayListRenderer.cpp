@@ -104,7 +104,7 @@ void DisplayListRenderer::jumpTo(int frame)
 
 void DisplayListRenderer::paint(QPainter& painter, const QTransform& stageToView)
 {
-    DisplayListPainter(painter).paint(m_list, stageToView);
+    DisplayListPainter(painter, &m_rasterCache).paint(m_list, stageToView);
 }
 
 void DisplayListRenderer::pointerMoved(QPointF stageTwips, bool buttonDown)

@@ -5,6 +5,7 @@
 #include "platform/flash/render/CharacterDictionary.h"
 #include "platform/flash/render/DisplayList.h"
 #include "platform/flash/render/DisplayTimeline.h"
+#include "platform/flash/render/RasterCache.h"
 
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     int currentFrame() const { return m_current; }
     const DisplayList& displayList() const { return m_list; }
     CharacterDictionary& dictionary() { return m_dictionary; }
+    const RasterCache& rasterCache() const { return m_rasterCache; }
 
     static constexpr int kSnapshotInterval = 32;
 
@@ -39,6 +41,7 @@ private:
     DisplayList m_list;
     int m_current = -1;
     std::map<int, DisplayList> m_snapshots;  // the list as shown at each key frame
+    RasterCache m_rasterCache;
     QPointF m_pointer{-1e9, -1e9};
     bool m_pointerDown = false;
 };
