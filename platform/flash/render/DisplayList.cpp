@@ -35,10 +35,10 @@ void DisplayListStepper::applyFrame(DisplayList& list, const DisplayTimeline& ti
     if (frame < 0 || frame >= timeline.frameCount())
         return;
     for (const DisplayOp& op : timeline.frames[static_cast<size_t>(frame)])
-        apply(list, op);
+        apply(list, op, frame);
 }
 
-void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
+void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op, int frame, bool rewinding)
 {
     auto at = findDepth(list, op.depth);
     const bool occupied = at != list.end() && at->depth == op.depth;
@@ -50,13 +50,15 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
 
     DisplayObject* object = nullptr;
     bool fresh = false;
-    if (op.move && occupied) {
+    const bool keepsInstance = rewinding && occupied && op.characterId && *op.characterId == at->characterId;
+    if ((op.move || keepsInstance) && occupied) {
         object = &*at;
         if (op.characterId && *op.characterId != object->characterId) {
             object->characterId = *op.characterId;
             object->character = m_dictionary.get(*op.characterId, m_rootFrame);
             object->children.clear();
             object->frame = 0;
+            object->placedAt = frame;
             fresh = true;
         }
     } else if (op.characterId) {
@@ -64,6 +66,7 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op)
         created.depth = op.depth;
         created.characterId = *op.characterId;
         created.character = m_dictionary.get(*op.characterId, m_rootFrame);
+        created.placedAt = frame;
         if (occupied)
             *at = std::move(created);
         else
@@ -140,16 +143,24 @@ void DisplayListStepper::advance(DisplayObject& object)
         advanceChildren(object.children);
         return;
     }
+    advanceChildren(object.children);
     if (object.frame + 1 >= count) {
-        // Looping starts the clip's timeline again from its first frame.
-        object.frame = 0;
-        object.children.clear();
-        applyFrame(object.children, sprite->timeline, 0);
+        rewind(object, *sprite);
         return;
     }
-    advanceChildren(object.children);
     ++object.frame;
     applyFrame(object.children, sprite->timeline, object.frame);
+}
+
+// A clip loops as the Flash Player rewinds it: the instances placed after its
+// first frame go, those there since the first frame stay (their own clips play
+// on), and the first frame's tags are applied again.
+void DisplayListStepper::rewind(DisplayObject& object, const SpriteCharacter& sprite)
+{
+    object.frame = 0;
+    std::erase_if(object.children, [](const DisplayObject& child) { return child.placedAt > 0; });
+    for (const DisplayOp& op : sprite.timeline.frames.front())
+        apply(object.children, op, 0, true);
 }
 
 }  // namespace flash

@@ -26,6 +26,7 @@ struct DisplayObject {
     uint16_t clipDepth = 0;                // > 0: a mask over depths up to this one
     bool visible = true;
     int frame = 0;                         // sprites: the frame shown
+    int placedAt = 0;                      // the frame of its parent's timeline that created it
     uint8_t buttonState = ButtonCharacter::Up;
     std::vector<DisplayObject> children;   // sorted by depth
 };
@@ -48,9 +49,12 @@ public:
     void setButtonState(DisplayObject& button, uint8_t state);
 
 private:
-    void apply(DisplayList& list, const DisplayOp& op);
+    // `rewinding`: a tag of a looping clip's first frame, which keeps the instance
+    // of the same character already there instead of placing a new one.
+    void apply(DisplayList& list, const DisplayOp& op, int frame, bool rewinding = false);
     void enter(DisplayObject& object);  // a new instance: sprite at frame 0, button up
     void advance(DisplayObject& object);
+    void rewind(DisplayObject& object, const SpriteCharacter& sprite);
 
     CharacterDictionary& m_dictionary;
     int m_rootFrame = 0;

@@ -156,4 +156,37 @@ TEST(DisplayListRender, NestedTransformsAndColourTransformsCompose)
     EXPECT_TRUE(pixelNear(image, 62, 62, Qt::white));
 }
 
+// A clip of three frames holding a nested clip of five: when the outer clip
+// loops, the nested clip placed on its first frame plays on, and what the outer
+// clip placed later goes until its frame comes round again.
+TEST(DisplayListRender, ALoopingClipKeepsItsFirstFrameClipsPlaying)
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(255, 0, 0), 10));
+    swf.tag(32, square(2, QColor(0, 0, 255), 10));
+    std::vector<std::vector<Tag>> inner;
+    for (int f = 0; f < 5; ++f)
+        inner.push_back({{PlaceObject2, placeObject2({.depth = 1, .character = f == 0 ? std::optional<uint16_t>(1) : std::nullopt,
+                                                       .matrix = at(f * 15, 0), .move = f != 0})}});
+    swf.tag(DefineSprite, sprite(10, inner));
+    swf.tag(DefineSprite, sprite(11, {{{PlaceObject2, placeObject2({.depth = 1, .character = 10})}},
+                                      {{PlaceObject2, placeObject2({.depth = 2, .character = 2, .matrix = at(0, 50)})}},
+                                      {}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 11}));
+    swf.showFrame();
+    swf.emptyFrames(6);
+    RenderedMovie movie(swf.bytes());
+    for (int frame = 0; frame < 7; ++frame) {
+        movie.showFrame(frame);
+        const QImage image = movie.paint();
+        const int innerX = (frame % 5) * 15;
+        EXPECT_TRUE(pixelNear(image, innerX + 5, 5, QColor(255, 0, 0))) << "frame " << frame;
+        if (innerX != 0) {
+            EXPECT_TRUE(pixelNear(image, 5, 5, Qt::white)) << "frame " << frame;
+        }
+        const bool bluePlaced = frame % 3 != 0;
+        EXPECT_TRUE(pixelNear(image, 5, 55, bluePlaced ? QColor(0, 0, 255) : QColor(Qt::white))) << "frame " << frame;
+    }
+}
+
 }  // namespace
