@@ -34,13 +34,13 @@ int SwfShapeBuilder::solidFill(const QColor& color)
 }
 
 int SwfShapeBuilder::gradientFill(GradientKind kind, const QTransform& matrix, const QGradientStops& stops,
-                                  int spreadMode, double focalPoint)
+                                  int spreadMode, double focalPoint, int interpolationMode)
 {
     SwfBitWriter w;
     w.u8(kind);
     w.bytes(SwfTagBuilder::matrix(matrix));
     w.ubits(static_cast<uint32_t>(spreadMode), 2);
-    w.ubits(0, 2);
+    w.ubits(static_cast<uint32_t>(interpolationMode), 2);
     w.ubits(static_cast<uint32_t>(stops.size()), 4);
     for (const auto& stop : stops) {
         w.u8(static_cast<uint8_t>(qRound(stop.first * 255)));

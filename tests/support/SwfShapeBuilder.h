@@ -17,8 +17,9 @@ public:
     // Style adders return the 1-based index that edges refer to.
     int solidFill(const QColor& color);
     enum GradientKind : uint8_t { Linear = 0x10, Radial = 0x12, Focal = 0x13 };
+    // `interpolationMode` 0 blends in sRGB, 1 in linear RGB.
     int gradientFill(GradientKind kind, const QTransform& matrix, const QGradientStops& stops, int spreadMode = 0,
-                     double focalPoint = 0.0);
+                     double focalPoint = 0.0, int interpolationMode = 0);
     int bitmapFill(uint16_t bitmapId, const QTransform& matrix, bool repeating, bool smoothed);
     int lineStyle(int widthTwips, const QColor& color);
 

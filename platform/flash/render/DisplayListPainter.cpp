@@ -26,6 +26,38 @@ QGradientStops transformedStops(const QGradientStops& stops, const ColorTransfor
     return out;
 }
 
+double toLinear(double srgb)
+{
+    return srgb <= 0.04045 ? srgb / 12.92 : std::pow((srgb + 0.055) / 1.055, 2.4);
+}
+
+double toSrgb(double linear)
+{
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+// Gradients in the linear RGB mode blend their colours in linear light; Qt
+// blends in sRGB, so each span between stops gets stops of its own, close
+// enough together that the sRGB blend between them follows the linear one.
+QGradientStops linearRgbStops(const QGradientStops& stops)
+{
+    constexpr int kSteps = 8;
+    QGradientStops out;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const auto& [from, a] = stops[i];
+        const auto& [to, b] = stops[i + 1];
+        for (int step = 0; step < kSteps; ++step) {
+            const double t = static_cast<double>(step) / kSteps;
+            auto mix = [t](double x, double y) { return toSrgb(toLinear(x) + (toLinear(y) - toLinear(x)) * t); };
+            out.append({from + (to - from) * t,
+                        QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
+                                         a.alphaF() + (b.alphaF() - a.alphaF()) * t)});
+        }
+    }
+    out.append(stops.back());
+    return out;
+}
+
 QGradient::Spread spreadFor(int mode)
 {
     return mode == 1 ? QGradient::ReflectSpread : mode == 2 ? QGradient::RepeatSpread : QGradient::PadSpread;
@@ -309,9 +341,11 @@ QBrush DisplayListPainter::brushFor(const FillStyle& style, const ColorTransform
     case FillStyle::Kind::FocalGradient: {
         if (style.stops.isEmpty())
             return Qt::NoBrush;
-        const QGradientStops stops = transformedStops(style.stops, cx);
+        QGradientStops stops = transformedStops(style.stops, cx);
         if (stops.size() == 1)
             return QBrush(stops.front().second);
+        if (style.interpolationMode == 1)
+            stops = linearRgbStops(stops);
         QGradient gradient;
         if (style.kind == FillStyle::Kind::LinearGradient) {
             gradient = QLinearGradient(-kGradientHalfSize, 0.0, kGradientHalfSize, 0.0);

@@ -20,7 +20,7 @@ struct FillStyle {
     QColor color;                    // solid fills
     QGradientStops stops;            // gradients, positions 0..1
     int spreadMode = 0;              // 0 pad, 1 reflect, 2 repeat
-    int interpolationMode = 0;       // 0 normal RGB, 1 linear RGB (drawn as normal)
+    int interpolationMode = 0;       // 0 normal RGB, 1 linear RGB
     double focalPoint = 0.0;         // focal gradients, -1..1
     QTransform matrix;               // gradient square or bitmap pixels -> shape twips
     std::shared_ptr<const BitmapCharacter> bitmap;  // bitmap fills; null draws nothing

@@ -82,6 +82,7 @@ struct GradientCase {
     double focal;
     QTransform matrix;
     std::vector<std::pair<QPoint, QColor>> probes;
+    int interpolation = 0;  // 1: linear RGB
 };
 
 void PrintTo(const GradientCase& c, std::ostream* out)
@@ -96,7 +97,7 @@ TEST_P(GradientRender, ColoursFollowTheGradientSquare)
     const GradientCase& g = GetParam();
     SwfShapeBuilder shape;
     const QGradientStops stops{{0.0, QColor(255, 0, 0)}, {1.0, QColor(0, 0, 255)}};
-    const int fill = shape.gradientFill(g.kind, g.matrix, stops, g.spread, g.focal);
+    const int fill = shape.gradientFill(g.kind, g.matrix, stops, g.spread, g.focal, g.interpolation);
     shape.fill1(fill).rect(0, 0, 100 * px, 100 * px);
     const QImage image = renderFrame(movieWithShape(shape), 0);
     for (const auto& [point, colour] : g.probes)
@@ -113,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GradientCase{"linear", SwfShapeBuilder::Linear, 0, 0.0, kWhole,
                      {{{1, 50}, QColor(252, 0, 3)}, {{50, 50}, QColor(128, 0, 127)}, {{98, 50}, QColor(3, 0, 252)}}},
+        // Half way in linear light is 0.5, which sRGB writes as 188; a quarter is 0.25 (137) and 0.75 (225).
+        GradientCase{"linear RGB", SwfShapeBuilder::Linear, 0, 0.0, kWhole,
+                     {{{25, 50}, QColor(225, 0, 137)}, {{50, 50}, QColor(188, 0, 188)}, {{75, 50}, QColor(137, 0, 225)}},
+                     1},
         GradientCase{"linear pad", SwfShapeBuilder::Linear, 0, 0.0, kLeftHalf, {{{90, 50}, QColor(0, 0, 255)}}},
         GradientCase{"linear reflect", SwfShapeBuilder::Linear, 1, 0.0, kLeftHalf, {{{90, 50}, QColor(204, 0, 51)}}},
         GradientCase{"linear repeat", SwfShapeBuilder::Linear, 2, 0.0, kLeftHalf, {{{90, 50}, QColor(51, 0, 204)}}},
