@@ -133,6 +133,35 @@ bool isScaleAndTranslate(const QTransform& t)
     return t.type() <= QTransform::TxScale;
 }
 
+// A clipped bitmap fill: the bitmap, with its outermost rows, columns and
+// corner pixels drawn out over the rest of `reach` (in bitmap pixels), as the
+// Flash Player extends the edges of a bitmap smaller than its shape.
+void drawClamped(QPainter& painter, const QImage& image, const QRectF& reach)
+{
+    const double w = image.width(), h = image.height();
+    painter.drawImage(QPointF(0, 0), image);
+    if (image.isNull())
+        return;
+    const double left = std::max(0.0, -reach.left()), top = std::max(0.0, -reach.top());
+    const double right = std::max(0.0, reach.right() - w), bottom = std::max(0.0, reach.bottom() - h);
+    if (top > 0)
+        painter.drawImage(QRectF(0, -top, w, top), image, QRectF(0, 0, w, 1));
+    if (bottom > 0)
+        painter.drawImage(QRectF(0, h, w, bottom), image, QRectF(0, h - 1, w, 1));
+    if (left > 0)
+        painter.drawImage(QRectF(-left, 0, left, h), image, QRectF(0, 0, 1, h));
+    if (right > 0)
+        painter.drawImage(QRectF(w, 0, right, h), image, QRectF(w - 1, 0, 1, h));
+    const auto corner = [&](double x, double y, double cw, double ch, int px, int py) {
+        if (cw > 0 && ch > 0)
+            painter.fillRect(QRectF(x, y, cw, ch), image.pixelColor(px, py));
+    };
+    corner(-left, -top, left, top, 0, 0);
+    corner(w, -top, right, top, image.width() - 1, 0);
+    corner(-left, h, left, bottom, 0, image.height() - 1);
+    corner(w, h, right, bottom, image.width() - 1, image.height() - 1);
+}
+
 void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, const QTransform& world)
 {
     for (const GroupPaths& group : paths)
@@ -386,9 +415,12 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
     if (style.repeating) {
         m_painter.fillPath(path, brushFor(style, cx));
     } else {
+        bool invertible = false;
+        const QRectF reach = style.matrix.inverted(&invertible).mapRect(path.controlPointRect());
         m_painter.setClipPath(path, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         m_painter.setTransform(style.matrix * world);
-        m_painter.drawImage(QPointF(0, 0), imageFor(*style.bitmap, cx));
+        m_painter.setRenderHint(QPainter::Antialiasing, false);  // the pieces meet without seams
+        drawClamped(m_painter, imageFor(*style.bitmap, cx), invertible ? reach : QRectF());
     }
     m_painter.restore();
 }

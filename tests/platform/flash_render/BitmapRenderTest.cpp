@@ -36,7 +36,10 @@ TEST(BitmapRender, LosslessWithAlphaBlendsOverTheStage)
     EXPECT_TRUE(pixelNear(out, 37, 12, QColor(127, 255, 127)));
     EXPECT_TRUE(pixelNear(out, 12, 37, Qt::white));
     EXPECT_TRUE(pixelNear(out, 37, 37, QColor(0, 0, 255)));
-    EXPECT_TRUE(pixelNear(out, 75, 75, Qt::white));  // a clipped fill does not repeat
+    // Beyond the bitmap a clipped fill extends its edge pixels; it does not repeat.
+    EXPECT_TRUE(pixelNear(out, 60, 12, QColor(127, 255, 127)));
+    EXPECT_TRUE(pixelNear(out, 12, 60, Qt::white));
+    EXPECT_TRUE(pixelNear(out, 75, 75, QColor(0, 0, 255)));
 }
 
 TEST(BitmapRender, ColourMappedLosslessWithPaddedRows)
@@ -70,7 +73,7 @@ TEST(BitmapRender, JpegPicture)
     image.fill(QColor(40, 120, 200));
     const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG2, jpeg2(1, image), 5), 0);
     EXPECT_TRUE(pixelNear(out, 40, 40, QColor(40, 120, 200), 10));
-    EXPECT_TRUE(pixelNear(out, 90, 90, Qt::white));
+    EXPECT_TRUE(pixelNear(out, 90, 90, QColor(40, 120, 200), 10));  // the edge pixels extended
 }
 
 TEST(BitmapRender, JpegWithAlphaPlane)
@@ -92,6 +95,29 @@ TEST(BitmapRender, UndecodableBitmapLeavesTheFillEmpty)
     garbage.truncate(12);
     const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG2, garbage, 5), 0);
     EXPECT_TRUE(pixelNear(out, 10, 10, Qt::white));
+}
+
+TEST(BitmapRender, ATurnedClippedFillCoversItsShapeWithoutSeams)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(QColor(230, 120, 20));
+    SwfShapeBuilder shape;
+    QTransform turned;
+    turned.translate(50 * px, 20 * px);
+    turned.rotate(30);
+    turned.scale(5 * px, 5 * px);
+    shape.fill1(shape.bitmapFill(1, turned, false, true)).rect(0, 0, 100 * px, 100 * px);
+    SwfWriter swf(100, 100);
+    swf.tag(DefineBitsLossless, lossless(1, image, false));
+    swf.tag(shape.tagCode(), shape.body(2, 0, 100 * px, 0, 100 * px));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+    swf.showFrame();
+    const QImage out = renderFrame(swf.bytes(), 0);
+    int off = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            off += !pixelNear(out, x, y, QColor(230, 120, 20), 6);
+    EXPECT_EQ(off, 0) << "pixels of the shape not in the bitmap's colour";
 }
 
 }  // namespace
