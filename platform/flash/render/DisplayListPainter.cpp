@@ -78,16 +78,24 @@ const QImage& imageFor(const BitmapCharacter& bitmap, const ColorTransform& cx)
 struct PaintedBounds {
     QRectF local;
     double deviceMargin = 2.0;
+    int elements = 0;  // path elements to rasterize
 };
+
+// Below this many path elements (a rectangle, a triangle) rasterizing costs
+// about what copying the pixels costs, so such shapes are not cached.
+constexpr int kCacheWorthyElements = 12;
 
 void addShapeBounds(PaintedBounds& out, std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
 {
     for (size_t g = 0; g < paths.size() && g < styles.size(); ++g) {
-        for (const FillPath& fill : paths[g].fills)
+        for (const FillPath& fill : paths[g].fills) {
             out.local |= fill.path.controlPointRect();
+            out.elements += fill.path.elementCount();
+        }
         for (const LinePath& line : paths[g].lines) {
             if (static_cast<size_t>(line.style) >= styles[g].lines.size())
                 continue;
+            out.elements += 2 * line.path.elementCount();
             const LineStyle& style = styles[g].lines[static_cast<size_t>(line.style)];
             // Miter joins reach out to the limit times the half width; be generous.
             const double reach = style.width * std::max(1.0, style.miterLimit);
@@ -116,8 +124,10 @@ PaintedBounds paintedBounds(const DisplayObject& object, const void*& geometry)
     }
     case Character::Kind::Text: {
         const auto* text = static_cast<const TextCharacter*>(c);
-        for (const TextRun& run : text->runs)
+        for (const TextRun& run : text->runs) {
             out.local |= text->matrix.mapRect(run.path.controlPointRect());
+            out.elements += run.path.elementCount();
+        }
         geometry = text;
         break;
     }
@@ -309,7 +319,7 @@ void DisplayListPainter::paintLeaf(const DisplayObject& object, const QTransform
                        & m_visibleDevice;
     if (area.isEmpty())
         return;  // nothing of it can show
-    if (m_cacheUsable) {
+    if (m_cacheUsable && bounds.elements >= kCacheWorthyElements) {
         const RasterCache::Key key{geometry, device, cx, area, object.character};
         const auto draw = [&](QPainter& painter, const QTransform& imageWorld) {
             DisplayListPainter(painter).drawLeaf(object, imageWorld, cx);

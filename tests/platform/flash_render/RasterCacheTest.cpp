@@ -56,11 +56,21 @@ TEST(RasterCache, FramesPaintedInTurnMatchFramesPaintedAfresh)
 // stays put while its ratio changes. The cache must never show a stale picture.
 TEST(RasterCache, AChangedColourPlaceOrRatioIsDrawnAnew)
 {
+    // Outlined and traced in short edges, so that both are worth caching.
     SwfShapeBuilder square;
-    square.fill1(square.solidFill(QColor(255, 0, 0))).rect(0, 0, 20 * px, 20 * px);
+    square.fill1(square.solidFill(QColor(255, 0, 0))).line(square.lineStyle(20, Qt::black)).rect(0, 0, 20 * px, 20 * px);
     SwfShapeBuilder start, end;
-    start.fill1(1).rect(0, 60 * px, 20 * px, 20 * px);
-    end.rect(60 * px, 60 * px, 20 * px, 20 * px);
+    start.fill1(1);
+    for (SwfShapeBuilder* shape : {&start, &end}) {
+        const int x = shape == &start ? 0 : 60 * px, y = 60 * px, side = 20 * px;
+        const QPoint corners[] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+        shape->moveTo(x, y);
+        for (int c = 0; c < 4; ++c)
+            for (int i = 1; i <= 4; ++i) {
+                const QPoint p = corners[c] + (corners[c + 1] - corners[c]) * i / 4;
+                shape->lineTo(p.x(), p.y());
+            }
+    }
     SwfWriter swf(100, 100);
     swf.setBackground(255, 255, 255);
     swf.tag(square.tagCode(), square.body(1, 0, 20 * px, 0, 20 * px));
@@ -101,8 +111,8 @@ TEST(RasterCache, AChangedColourPlaceOrRatioIsDrawnAnew)
         EXPECT_TRUE(pixelNear(image, 60, 20, e.atRight)) << "frame " << e.frame;
         EXPECT_TRUE(pixelNear(image, 10, 70, e.tweenStart)) << "frame " << e.frame;
         EXPECT_TRUE(pixelNear(image, 70, 70, e.tweenEnd)) << "frame " << e.frame;
-        if (e.frame == 2) {
-            EXPECT_GT(cachedPixels(movie), 0) << "a square still for three paints is cached";
+        if (e.frame == 2 || e.frame == 8) {
+            EXPECT_GT(cachedPixels(movie), 0) << "still for three paints, cached at frame " << e.frame;
         }
     }
 }
