@@ -1,10 +1,11 @@
-// Playlist operations on long lists: adding, loading, saving and sorting
-// 100,000 rows, with the view shown as in the program.
+// Playlist operations on long lists: adding, loading, saving, sorting and
+// removing at 100,000 rows, with the view shown as in the program.
 #include "ui/playlist/CZadideListview.h"
 #include "ui/playlist/PlaylistFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -119,6 +120,27 @@ void BM_SortByFolder(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_RemoveEveryOtherRow(benchmark::State& state)
+{
+    const QStringList paths = MoviePaths(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = ShownView();
+        Fill(*view, paths);
+        QItemSelection everyOther;
+        for (int row = 0; row < view->RowCount(); row += 2)
+            everyOther.select(view->model()->index(row, 0), view->model()->index(row, 2));
+        view->selectionModel()->select(everyOther, QItemSelectionModel::Select);
+        state.ResumeTiming();
+        view->RemoveSelected();
+        QApplication::processEvents();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_AddFiles)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -126,6 +148,7 @@ BENCHMARK(BM_LoadPlaylist)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaylist)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByFolder)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveEveryOtherRow)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -191,6 +191,16 @@ QList<int> CListViewEx::SelectedRows() const
     return rows;
 }
 
+std::vector<bool> CListViewEx::SelectionMask() const
+{
+    std::vector<bool> mask(static_cast<size_t>(RowCount()), false);
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < RowCount(); ++row)
+            mask[static_cast<size_t>(row)] = true;
+    }
+    return mask;
+}
+
 int CListViewEx::FirstSelectedRow() const
 {
     int first = -1;
@@ -244,6 +254,7 @@ void CListViewEx::DeleteRows(const QList<int>& rows)
     std::vector<bool> keep(static_cast<size_t>(RowCount()), true);
     for (int row : ordered)
         keep[static_cast<size_t>(row)] = false;
+    const std::vector<bool> selected = SelectionMask();
     std::vector<bool> keptSelected;
     int keptFocus = -1;
     const int focused = FocusedRow();
@@ -252,7 +263,7 @@ void CListViewEx::DeleteRows(const QList<int>& rows)
             continue;
         if (row == focused)
             keptFocus = static_cast<int>(keptSelected.size());
-        keptSelected.push_back(IsItemSelected(row));
+        keptSelected.push_back(selected[static_cast<size_t>(row)]);
     }
     m_rows->KeepRows(keep);
 

@@ -66,6 +66,9 @@ public:
     void InvertSelection();
     bool IsItemSelected(int row) const;
     QList<int> SelectedRows() const;  // ascending
+    // One entry per row: whether it is selected (cheaper than asking row by row
+    // when the selection is scattered over many rows).
+    std::vector<bool> SelectionMask() const;
     int FirstSelectedRow() const;     // -1 when nothing is selected
     void ClearSelection();
     int FocusedRow() const;

@@ -277,10 +277,10 @@ void CZadideListview::RemoveUnselected()
 {
     const int current = FindCurrentItem();
     const bool currentRemoved = current >= 0 && !IsItemSelected(current);
+    const std::vector<bool> selected = SelectionMask();
     QList<int> unselected;
-    const int count = RowCount();
-    for (int row = 0; row < count; ++row) {
-        if (!IsItemSelected(row))
+    for (int row = 0; row < static_cast<int>(selected.size()); ++row) {
+        if (!selected[static_cast<size_t>(row)])
             unselected.append(row);
     }
     DeleteRows(unselected);
