@@ -1,3 +1,4 @@
+#include "tests/support/WaitUntil.h"
 #include "app/MainWindowAssembly.h"
 
 #include "app/AppMessage.h"
@@ -44,16 +45,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 void Settle(int milliseconds)
 {

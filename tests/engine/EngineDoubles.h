@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/WaitUntil.h"
 #include "app/AppMessage.h"
 #include "engine/IBookmarkList.h"
 #include "engine/IPlayerWindow.h"
@@ -91,13 +92,3 @@ public:
 };
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; returns `done()`.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return done();
-}

@@ -1,3 +1,4 @@
+#include "tests/support/WaitUntil.h"
 #include "app/AppMessage.h"
 #include "app/CPlayerApp.h"
 #include "engine/CMediaClassifier.h"
@@ -25,16 +26,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return done();
-}
 
 // Stands in for the playlist view: records the navigation requests.
 class NavigationRecorder : public QObject {
