@@ -74,7 +74,7 @@ bool CPlayerApp::InitInstance()
 int CPlayerApp::ExitInstance()
 {
     m_instanceMutex.reset();
-    return m_exitCode;
+    return 0;
 }
 
 CWindowMagnet& CPlayerApp::WindowMagnet()

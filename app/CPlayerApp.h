@@ -22,7 +22,8 @@ public:
 
     // The start-up sequence; returns false, as the program ends when it returns.
     bool InitInstance();
-    // Shut-down of the application object; returns the process exit code.
+    // Shut-down of the application object; returns the process exit code (0: every way
+    // of ending the player is an ordinary end).
     int ExitInstance();
 
     void LoadSettings();
@@ -41,7 +42,6 @@ public:
 private:
     std::unique_ptr<shell::SingleInstanceLock> m_instanceMutex;
     std::unique_ptr<CWindowMagnet> m_windowMagnet;
-    int m_exitCode = 0;
 };
 
 // The application object of this process.
