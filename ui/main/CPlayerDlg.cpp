@@ -27,17 +27,28 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kPositionTimerPeriodMs = 100;
 constexpr QSize kButtonSize(33, 26);
+constexpr int kSmallestButtonFontPixels = 8;
+
+// The buttons of the transport row, which all show their texts.
+constexpr std::array<int, 9> kTransportButtons = {
+    ids::IDC_PLAY, ids::IDC_PAUSE, ids::IDC_REWIND, ids::IDC_FAST_FORWARD, ids::IDC_STOP,
+    ids::IDC_PREVIOUS, ids::IDC_NEXT, ids::IDC_PLAYLIST, ids::IDC_SETTINGS,
+};
 constexpr int kMinimumVideoWidth = 565;
 constexpr int kMinimumVideoHeight = 272;
 
@@ -84,9 +95,23 @@ CMediaPlayer* Player()
     return App().m_mediaPlayer;
 }
 
+constexpr QSize kMuteIconSize(20, 20);
+
 QPixmap IconPixmap(int id)
 {
-    return res::LoadIcon(id).pixmap(16, 16);
+    return res::LoadIcon(id).pixmap(kMuteIconSize);
+}
+
+// Whether `text` fits the contents of `button` (inside its frame and the
+// padding the style or skin gives it) when drawn in `font`.
+bool TextFitsButton(const QPushButton& button, const QString& text, const QFont& font)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(QPoint(0, 0), button.size());
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QSize needed = QFontMetrics(font).size(Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+    return needed.width() <= contents.width() && needed.height() <= contents.height();
 }
 
 }  // namespace
@@ -149,6 +174,9 @@ QPushButton* CPlayerDlg::AddButton(int id, const QString& text, bool visible)
 {
     auto* button = new QPushButton(text, m_client);
     button->setObjectName(QString::number(id));
+    // The skin gives small fixed-size buttons a tight padding; set before the
+    // button is first polished (showing it does that).
+    button->setProperty("compact", true);
     button->setAutoDefault(false);
     button->setDefault(false);
     button->resize(kButtonSize);
@@ -195,13 +223,43 @@ void CPlayerDlg::CreateControls()
     m_muteIcon = new ClickableIcon(m_client, [this] { OnCommand(ids::IDC_MUTE); });
     m_muteIcon->setObjectName(QString::number(ids::IDC_MUTE));
     m_muteIcon->setPixmap(IconPixmap(res::IDI_SOUND_ON));
-    m_muteIcon->resize(20, 20);
+    m_muteIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_muteIcon->resize(kMuteIconSize);
     m_controls[ids::IDC_MUTE] = m_muteIcon;
 
     auto* volumeLabel = new QLabel(QStringLiteral("音量"), m_client);
     volumeLabel->setObjectName(QString::number(ids::IDC_VOLUME_LABEL));
     volumeLabel->hide();
     m_controls[ids::IDC_VOLUME_LABEL] = volumeLabel;
+    FitButtonFonts();
+}
+
+void CPlayerDlg::FitButtonFonts()
+{
+    std::vector<QPushButton*> buttons;
+    for (int id : kTransportButtons) {
+        auto* button = static_cast<QPushButton*>(m_controls.at(id));
+        button->ensurePolished();  // the skin's padding counts
+        buttons.push_back(button);
+    }
+    // The play button also reads "&Play" once a medium has been stopped.
+    std::vector<std::pair<QPushButton*, QString>> texts = {{m_playButton, QStringLiteral("&Play")}};
+    for (QPushButton* button : buttons)
+        texts.emplace_back(button, button->text());
+
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    for (; pixels > kSmallestButtonFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        const bool allFit = std::all_of(texts.begin(), texts.end(), [&font](const auto& entry) {
+            return TextFitsButton(*entry.first, entry.second, font);
+        });
+        if (allFit)
+            break;
+    }
+    font.setPixelSize(pixels);
+    for (QPushButton* button : buttons)
+        button->setFont(font);
 }
 
 void CPlayerDlg::AttachPlaylist(const PlaylistParts& parts)
@@ -315,8 +373,9 @@ void CPlayerDlg::PlacePlaylistWindow()
     if (!m_playlistWindow)
         return;
     const QRect frame = frameGeometry();
-    const QRect playlistFrame = m_playlistWindow->frameGeometry();
-    const int frameExtraHeight = playlistFrame.height() - m_playlistWindow->height();
+    // A playlist window not yet on the screen has no frame: it will get one like this window's.
+    const QWidget* framed = m_playlistWindow->testAttribute(Qt::WA_WState_Created) ? m_playlistWindow : this;
+    const int frameExtraHeight = framed->frameGeometry().height() - framed->height();
     m_playlistWindow->move(frame.right() + 1, frame.top());
     m_playlistWindow->resize(m_playlistWindow->width(),
                              std::max(0, frame.height() - frameExtraHeight));
@@ -681,7 +740,13 @@ void CPlayerDlg::ShowHidePlaylist()
 {
     if (!m_playlistWindow)
         return;
-    m_playlistWindow->setVisible(!m_playlistWindow->isVisible());
+    const bool show = !m_playlistWindow->isVisible();
+    // Until this window was on the screen its frame, which the playlist window
+    // docks to, was not known: a playlist window shown for the first time is
+    // placed now.
+    if (show && !m_playlistWindow->testAttribute(Qt::WA_WState_Created))
+        PlacePlaylistWindow();
+    m_playlistWindow->setVisible(show);
 }
 
 void CPlayerDlg::HidePlaylist()
@@ -857,6 +922,8 @@ void CPlayerDlg::closeEvent(QCloseEvent* event)
 void CPlayerDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && m_layoutReady)
+        FitButtonFonts();  // a new skin brings a new padding
     if (event->type() != QEvent::WindowStateChange || !m_hideElsewhere)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -130,6 +130,9 @@ private:
     void OnInitDialog();
     void CreateControls();
     QPushButton* AddButton(int id, const QString& text, bool visible);
+    // Gives the transport buttons the largest font, up to the window's own, with
+    // which each of their texts fits inside its small button.
+    void FitButtonFonts();
     void AssignToolTips();
     void OnClientResized();
     // The shut-down sequence, run once however the window ends.

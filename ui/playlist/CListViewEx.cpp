@@ -31,6 +31,7 @@ CListViewEx::CListViewEx(int columnCount, QWidget* parent)
       m_header(new CArrowHeaderCtrl(this)),
       m_sortAscendingNext(static_cast<size_t>(std::max(columnCount, 1)), false),
       m_columnCount(std::max(columnCount, 1)),
+      m_textColor(palette().color(QPalette::Text)),
       m_textBackColor(palette().color(QPalette::Base)),
       m_backColor(palette().color(QPalette::Base)),
       m_rows(new CListRowModel(m_columnCount, this))
@@ -411,19 +412,38 @@ void CListViewEx::SetShowSelectionAlways(bool always)
     viewport()->update();
 }
 
+void CListViewEx::SetTextColor(const QColor& color)
+{
+    m_textColor = color;
+    m_textColorSet = true;
+    viewport()->update();
+}
+
 void CListViewEx::SetTextBackColor(const QColor& color)
 {
     m_textBackColor = color;
+    m_textBackColorSet = true;
     viewport()->update();
 }
 
 void CListViewEx::SetBackColor(const QColor& color)
 {
     m_backColor = color;
+    m_backColorSet = true;
     QPalette colors = viewport()->palette();
     colors.setColor(QPalette::Base, color);
     viewport()->setPalette(colors);
     viewport()->update();
+}
+
+void CListViewEx::FollowPaletteColors()
+{
+    if (!m_textColorSet)
+        m_textColor = palette().color(QPalette::Text);
+    if (!m_textBackColorSet)
+        m_textBackColor = palette().color(QPalette::Base);
+    if (!m_backColorSet)
+        m_backColor = palette().color(QPalette::Base);
 }
 
 void CListViewEx::SetDropHighlight(int row)
@@ -502,7 +522,7 @@ void CListViewEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
 
     painter->save();
     const bool selected = IsRowDrawnSelected(row);
-    QColor textColor = palette().color(QPalette::Text);
+    QColor textColor = m_textColor;
     if (selected) {
         textColor = Qt::black;
         painter->fillRect(band, QColor::fromRgb(SelectionColor));
@@ -559,6 +579,17 @@ bool CListViewEx::viewportEvent(QEvent* event)
         OnClientWidthChanged(m_clientWidth);
     }
     return QTreeView::viewportEvent(event);
+}
+
+void CListViewEx::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    // A style sheet reaches the palette only when the list is polished, after
+    // construction; the rows follow it then and whenever it changes.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        FollowPaletteColors();
+        viewport()->update();
+    }
 }
 
 void CListViewEx::focusInEvent(QFocusEvent* event)

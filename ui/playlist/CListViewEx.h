@@ -101,6 +101,11 @@ public:
     // Selected rows stay marked while another window has the focus.
     void SetShowSelectionAlways(bool always);
     bool ShowsSelectionAlways() const { return m_showSelectionAlways; }
+    // The colours of rows that are not selected. Until one is set, it is the
+    // list's own colour (the text and base colours of its palette, as the
+    // style or skin gives them), so texts always read against their background.
+    void SetTextColor(const QColor& color);
+    QColor TextColor() const { return m_textColor; }
     void SetTextBackColor(const QColor& color);
     QColor TextBackColor() const { return m_textBackColor; }
     void SetBackColor(const QColor& color);
@@ -135,6 +140,7 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -151,6 +157,8 @@ private:
     QRect IconRect(const QRect& rowRect) const;
     int LabelLeft() const;
     bool IsCurrentText(const QString& text) const;
+    // Takes the colours not set explicitly from the list's palette.
+    void FollowPaletteColors();
 
     QString m_currentText;
     CArrowHeaderCtrl* m_header;
@@ -161,8 +169,12 @@ private:
     int m_columnCount;
     int m_clientWidth = 0;
     int m_stateImageOffset = 0;
+    QColor m_textColor;
     QColor m_textBackColor;
     QColor m_backColor;
+    bool m_textColorSet = false;
+    bool m_textBackColorSet = false;
+    bool m_backColorSet = false;
     bool m_showSelectionAlways = false;
     int m_dropHighlightRow = -1;
     CListRowModel* m_rows;

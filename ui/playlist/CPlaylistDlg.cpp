@@ -19,6 +19,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,34 @@ int PopupOfButton(int id)
 // Dialog 105 is 210 x 305 dialog units.
 constexpr QSize kInitialSize(315, 496);
 
+constexpr int kSmallestButtonFontPixels = 8;
+
+// Whether `button`'s text fits its contents (inside its frame and the padding
+// the style or skin gives it) when drawn in `font`.
+bool TextFits(const QPushButton& button, const QFont& font)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(QPoint(0, 0), button.size());
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QSize needed = QFontMetrics(font).size(Qt::TextShowMnemonic | Qt::TextSingleLine, button.text());
+    return needed.width() <= contents.width() && needed.height() <= contents.height();
+}
+
+// The largest font, from `font`'s size down, in which all the buttons' texts fit.
+QFont FittingFont(QFont font, const QList<QPushButton*>& buttons)
+{
+    int pixels = QFontInfo(font).pixelSize();
+    for (; pixels > kSmallestButtonFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (std::all_of(buttons.begin(), buttons.end(),
+                        [&font](const QPushButton* button) { return TextFits(*button, font); }))
+            break;
+    }
+    font.setPixelSize(pixels);
+    return font;
+}
+
 }  // namespace
 
 CPlaylistDlg::CPlaylistDlg(QWidget* owner) : QDialog(owner)
@@ -79,6 +111,7 @@ CPlaylistDlg::CPlaylistDlg(QWidget* owner) : QDialog(owner)
     CreateButtons();
     resize(kInitialSize);
     LayoutChildren();
+    FitButtonFonts();
 }
 
 CPlaylistDlg::~CPlaylistDlg()
@@ -95,6 +128,8 @@ void CPlaylistDlg::CreateButtons()
         control->setAutoDefault(false);
         control->setDefault(false);
         control->setFocusPolicy(Qt::NoFocus);
+        // The skin gives these small fixed-size buttons a tight padding.
+        control->setProperty("compact", true);
         const int id = button.id;
         connect(control, &QPushButton::clicked, this, [this, id] { OnButtonClicked(id); });
         m_buttons.insert(id, control);
@@ -102,6 +137,20 @@ void CPlaylistDlg::CreateButtons()
     QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP);
     loop->setCheckable(true);
     loop->setChecked(App().settings.playlistLoopPlay == 1);
+}
+
+void CPlaylistDlg::FitButtonFonts()
+{
+    QList<QPushButton*> row;
+    for (int id : kButtonRow)
+        row.append(m_buttons.value(id));
+    QPushButton* bookmark = m_buttons.value(ids::IDC_PL_BOOKMARK);
+    for (QPushButton* button : m_buttons)
+        button->ensurePolished();  // the skin's padding counts
+    const QFont rowFont = FittingFont(font(), row);
+    for (QPushButton* button : row)
+        button->setFont(rowFont);
+    bookmark->setFont(FittingFont(font(), {bookmark}));
 }
 
 void CPlaylistDlg::SetMainWindow(QObject* mainWindow)
@@ -152,6 +201,13 @@ void CPlaylistDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     LayoutChildren();
+}
+
+void CPlaylistDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange && m_layoutReady)
+        FitButtonFonts();  // a new skin brings a new padding
 }
 
 // --- Playlist files ---

@@ -77,6 +77,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -84,6 +85,9 @@ protected:
 
 private:
     void CreateButtons();
+    // Gives the small buttons the largest font, up to the window's own, with
+    // which their texts fit inside them (one font for the row of six).
+    void FitButtonFonts();
     void OnButtonClicked(int id);
     void ToggleOption(int& option, int commandId);
     void RefreshOptionChecks();

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // A two-column list the way a derived view sets one up.
@@ -314,6 +316,62 @@ TEST(ListViewExDrawing, SelectionShowsOnlyWithFocusUnlessAlwaysShown)
     EXPECT_FALSE(list.IsRowDrawnSelected(0));
     list.SetShowSelectionAlways(true);
     EXPECT_TRUE(list.IsRowDrawnSelected(0));
+}
+
+namespace {
+
+// Whether some pixel of the band is close to `color` (anti-aliased text has
+// only a few pixels of its full colour).
+bool BandHasColor(const QImage& image, const QRect& band, const QColor& color)
+{
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 24 && std::abs(c.green() - color.green()) < 24
+                && std::abs(c.blue() - color.blue()) < 24)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ListViewExDrawing, RowsUseTheListsOwnColoursUnderASkin)
+{
+    // A dark skin makes the list's text light and its base dark after the list
+    // was constructed; unselected rows must follow both, not only the text.
+    TestList list;
+    list.setStyleSheet(QStringLiteral("QTreeView { background-color: #17191b; color: #d8dadc; }"));
+    list.resize(300, 120);
+    list.AddRow("plain text row", "x");
+    list.AddRow("selected");
+    list.SetShowSelectionAlways(true);
+    list.SelectItem(1);
+    list.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(list.TextBackColor(), QColor(0x17, 0x19, 0x1b));
+    EXPECT_EQ(list.TextColor(), QColor(0xd8, 0xda, 0xdc));
+    QImage image = list.viewport()->grab().toImage();
+    const QRect band0 = list.RowBand(0);
+    EXPECT_EQ(image.pixelColor(band0.right() - 1, band0.center().y()), QColor(0x17, 0x19, 0x1b));
+    EXPECT_TRUE(BandHasColor(image, band0, QColor(0xd8, 0xda, 0xdc)));
+    // The selected band keeps its own fixed colours: black on light blue-grey.
+    const QRect band1 = list.RowBand(1);
+    EXPECT_EQ(image.pixelColor(band1.right() - 1, band1.center().y()), QColor(194, 200, 218));
+    EXPECT_TRUE(BandHasColor(image, band1, QColor(0, 0, 0)));
+
+    // Colours given explicitly stay, whatever the style does later.
+    list.SetTextColor(QColor(0, 0, 128));
+    list.SetTextBackColor(QColor(255, 255, 224));
+    list.setStyleSheet(QStringLiteral("QTreeView { background-color: #000000; color: #ffffff; }"));
+    QApplication::processEvents();
+    EXPECT_EQ(list.TextColor(), QColor(0, 0, 128));
+    EXPECT_EQ(list.TextBackColor(), QColor(255, 255, 224));
+    image = list.viewport()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(band0.right() - 1, band0.center().y()), QColor(255, 255, 224));
+    EXPECT_TRUE(BandHasColor(image, band0, QColor(0, 0, 128)));
 }
 
 TEST(ListViewExDrawing, ShortenedTextsEndInDotsAndLoseTheirAlignment)
