@@ -373,9 +373,8 @@ void CPlayerDlg::PlacePlaylistWindow()
     if (!m_playlistWindow)
         return;
     const QRect frame = frameGeometry();
-    // A playlist window not yet on the screen has no frame: it will get one like this window's.
-    const QWidget* framed = m_playlistWindow->testAttribute(Qt::WA_WState_Created) ? m_playlistWindow : this;
-    const int frameExtraHeight = framed->frameGeometry().height() - framed->height();
+    const QRect playlistFrame = m_playlistWindow->frameGeometry();
+    const int frameExtraHeight = playlistFrame.height() - m_playlistWindow->height();
     m_playlistWindow->move(frame.right() + 1, frame.top());
     m_playlistWindow->resize(m_playlistWindow->width(),
                              std::max(0, frame.height() - frameExtraHeight));
