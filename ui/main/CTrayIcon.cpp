@@ -122,14 +122,23 @@ void CTrayIcon::RestoreFromTray()
 {
     if (!m_mainWindow || m_mainWindow->isVisible())
         return;
+    // The window manager minimises the playlist window together with the main
+    // window it belongs to; both come back unminimised.
     if (m_playlistWasVisible && m_playlistWindow)
-        m_playlistWindow->show();
-    // A window that went to the tray from a minimise request comes back unminimised.
-    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
-    m_mainWindow->show();
+        ShowUnminimised(m_playlistWindow);
+    ShowUnminimised(m_mainWindow);
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
     RemoveIcon();
+}
+
+void CTrayIcon::ShowUnminimised(QWidget* window)
+{
+    // Asking for the window's own place keeps a window manager from placing it
+    // anew, which would part it from the windows docked to it.
+    window->move(window->pos());
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
 }
 
 void CTrayIcon::ShowIcon()

@@ -88,6 +88,8 @@ public:
     static QString TipText();
 
 private:
+    static void ShowUnminimised(QWidget* window);
+
     QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_playlistWindow;
     QPointer<QMenu> m_trayMenu;

@@ -142,13 +142,17 @@ TEST_F(TrayIconTest, WithoutASystemTrayMinimisingHidesNothing)
     EXPECT_FALSE(tray->IsIconShown());
 }
 
-TEST_F(TrayIconTest, AWindowMinimisedToTheTrayComesBackUnminimised)
+TEST_F(TrayIconTest, WindowsMinimisedToTheTrayComeBackUnminimised)
 {
+    // Window managers minimise the playlist window along with the main window it belongs to.
     mainWindow.setWindowState(Qt::WindowMinimized);
+    playlist.setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(tray->HideToTray());
     Click(CTrayIcon::WM_LBUTTONDOWN);
     EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_FALSE(mainWindow.isMinimized());
+    EXPECT_TRUE(playlist.isVisible());
+    EXPECT_FALSE(playlist.isMinimized());
 }
 
 TEST_F(TrayIconTest, ShowingTheIconTwiceModifiesIt)
