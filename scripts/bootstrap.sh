@@ -10,6 +10,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
+  icewm xdotool x11-utils
   ffmpeg
 )
 
