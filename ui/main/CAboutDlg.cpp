@@ -40,6 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, const QIcon& icon) : QDialog(parent)
     texts->addWidget(nameLabel);
     texts->addWidget(secondLine);
     texts->addWidget(m_versionLabel);
+    texts->addStretch(1);  // the lines stay together at the top, beside the icon
     auto* grid = new QGridLayout(this);
     grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
     grid->addLayout(texts, 0, 1);
