@@ -12,11 +12,15 @@
 #include "ui/main/RidoraStatus.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -146,6 +150,62 @@ TEST_P(PlayerDlgLayoutTest, ChildrenFollowTheTable)
 INSTANTIATE_TEST_SUITE_P(Sizes, PlayerDlgLayoutTest,
                          ::testing::Values(LayoutSize{580, 400}, LayoutSize{800, 600},
                                            LayoutSize{1013, 517}));
+
+namespace {
+
+// Whether the button's text (and the other texts it may show) fits inside its
+// frame and padding in the button's own font.
+void ExpectTextsFit(const QPushButton& button, const QStringList& texts)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(QPoint(0, 0), button.size());
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    for (const QString& text : texts) {
+        const QSize needed = QFontMetrics(button.font()).size(Qt::TextShowMnemonic, text);
+        EXPECT_LE(needed.width(), contents.width()) << text.toStdString();
+        EXPECT_LE(needed.height(), contents.height()) << text.toStdString();
+    }
+}
+
+void ExpectTransportTextsFit(const CPlayerDlg& dialog)
+{
+    for (int id : {ids::IDC_PLAY, ids::IDC_PAUSE, ids::IDC_REWIND, ids::IDC_FAST_FORWARD, ids::IDC_STOP,
+                   ids::IDC_PREVIOUS, ids::IDC_NEXT, ids::IDC_PLAYLIST, ids::IDC_SETTINGS}) {
+        const auto* button = qobject_cast<const QPushButton*>(dialog.Control(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->size(), QSize(33, 26)) << id;
+        QStringList texts = {button->text()};
+        if (id == ids::IDC_PLAY)
+            texts << QStringLiteral("P&ause") << QStringLiteral("&Play");
+        ExpectTextsFit(*button, texts);
+    }
+}
+
+}  // namespace
+
+TEST_F(PlayerDlgTest, TransportTextsFitTheirSmallButtons)
+{
+    ExpectTransportTextsFit(*dialog);
+}
+
+TEST(PlayerDlgSkin, TransportTextsFitTheirSmallButtonsUnderTheSkin)
+{
+    QFile skin(qEnvironmentVariable("KORVANE_SOURCE_DIR") + QStringLiteral("/res/PixOS.ssk"));
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    App().settings = PlayerSettings{};
+    App().settings.noCheckUpgrade = 1;
+    {
+        CPlayerDlg dialog;
+        dialog.show();
+        QCoreApplication::processEvents();
+        ExpectTransportTextsFit(dialog);
+        // Readable, not shrunk to nothing.
+        EXPECT_GE(QFontInfo(dialog.Control(ids::IDC_PREVIOUS)->font()).pixelSize(), 9);
+    }
+    qApp->setStyleSheet(QString());
+}
 
 TEST_F(PlayerDlgTest, NeverSmallerThanTheMinimum)
 {

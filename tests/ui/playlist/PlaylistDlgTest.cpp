@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,6 +106,46 @@ TEST_F(PlaylistWindow, ButtonsCarryTheirTextsToolTipsAndPlaces)
     QApplication::processEvents();
     EXPECT_EQ(bookmarks->geometry(), QRect(4, 500, 392, 90));
     EXPECT_EQ(view().geometry(), QRect(4, 30, 392, 450));
+}
+
+namespace {
+
+// Every button's text fits inside its frame and padding, in the button's font
+// and at the size the window gives it.
+void ExpectButtonTextsFit(const CPlaylistDlg& window)
+{
+    for (int id : {ids::IDC_PL_LOOP, ids::IDC_PL_ADD, ids::IDC_PL_LIST, ids::IDC_PL_DELETE,
+                   ids::IDC_PL_SELECT, ids::IDC_PL_SORT, ids::IDC_PL_BOOKMARK}) {
+        const QPushButton* button = window.Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = QRect(QPoint(0, 0), button->size());
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize needed = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+        EXPECT_LE(needed.width(), contents.width()) << id;
+        EXPECT_LE(needed.height(), contents.height()) << id;
+    }
+    EXPECT_EQ(window.Button(ids::IDC_PL_BOOKMARK)->height(), 15);
+}
+
+}  // namespace
+
+TEST_F(PlaylistWindow, ButtonTextsFitTheirButtonsPlainAndUnderTheSkin)
+{
+    window->show();
+    QApplication::processEvents();
+    ExpectButtonTextsFit(*window);
+
+    QFile skin(qEnvironmentVariable("KORVANE_SOURCE_DIR") + QStringLiteral("/res/PixOS.ssk"));
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    auto skinned = MakeWindow();
+    skinned->show();
+    QApplication::processEvents();
+    ExpectButtonTextsFit(*skinned);
+    skinned.reset();
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsOwn)
