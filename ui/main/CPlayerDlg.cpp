@@ -8,6 +8,7 @@
 #include "engine/ForwardStep.h"
 #include "engine/IBookmarkList.h"
 #include "platform/shell/Shell.h"
+#include "res/ButtonFont.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "ui/main/CTrackBar.h"
@@ -42,7 +43,6 @@ namespace {
 
 constexpr int kPositionTimerPeriodMs = 100;
 constexpr QSize kButtonSize(33, 26);
-constexpr int kSmallestButtonFontPixels = 8;
 
 // The buttons of the transport row, which all show their texts.
 constexpr std::array<int, 9> kTransportButtons = {
@@ -100,18 +100,6 @@ constexpr QSize kMuteIconSize(20, 20);
 QPixmap IconPixmap(int id)
 {
     return res::LoadIcon(id).pixmap(kMuteIconSize);
-}
-
-// Whether `text` fits the contents of `button` (inside its frame and the
-// padding the style or skin gives it) when drawn in `font`.
-bool TextFitsButton(const QPushButton& button, const QString& text, const QFont& font)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.rect = QRect(QPoint(0, 0), button.size());
-    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const QSize needed = QFontMetrics(font).size(Qt::TextShowMnemonic | Qt::TextSingleLine, text);
-    return needed.width() <= contents.width() && needed.height() <= contents.height();
 }
 
 }  // namespace
@@ -243,21 +231,10 @@ void CPlayerDlg::FitButtonFonts()
         buttons.push_back(button);
     }
     // The play button also reads "&Play" once a medium has been stopped.
-    std::vector<std::pair<QPushButton*, QString>> texts = {{m_playButton, QStringLiteral("&Play")}};
+    std::vector<res::ButtonText> texts = {{m_playButton, QStringLiteral("&Play")}};
     for (QPushButton* button : buttons)
         texts.emplace_back(button, button->text());
-
-    QFont font = this->font();
-    int pixels = QFontInfo(font).pixelSize();
-    for (; pixels > kSmallestButtonFontPixels; --pixels) {
-        font.setPixelSize(pixels);
-        const bool allFit = std::all_of(texts.begin(), texts.end(), [&font](const auto& entry) {
-            return TextFitsButton(*entry.first, entry.second, font);
-        });
-        if (allFit)
-            break;
-    }
-    font.setPixelSize(pixels);
+    const QFont font = res::FittingButtonFont(this->font(), texts);
     for (QPushButton* button : buttons)
         button->setFont(font);
 }

@@ -7,6 +7,7 @@
 #include "engine/IBookmarkList.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/Shell.h"
+#include "res/ButtonFont.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 #include "ui/main/CWindowMagnet.h"
@@ -62,32 +63,13 @@ int PopupOfButton(int id)
 // Dialog 105 is 210 x 305 dialog units.
 constexpr QSize kInitialSize(315, 496);
 
-constexpr int kSmallestButtonFontPixels = 8;
-
-// Whether `button`'s text fits its contents (inside its frame and the padding
-// the style or skin gives it) when drawn in `font`.
-bool TextFits(const QPushButton& button, const QFont& font)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.rect = QRect(QPoint(0, 0), button.size());
-    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const QSize needed = QFontMetrics(font).size(Qt::TextShowMnemonic | Qt::TextSingleLine, button.text());
-    return needed.width() <= contents.width() && needed.height() <= contents.height();
-}
-
 // The largest font, from `font`'s size down, in which all the buttons' texts fit.
-QFont FittingFont(QFont font, const QList<QPushButton*>& buttons)
+QFont FittingFont(const QFont& font, const QList<QPushButton*>& buttons)
 {
-    int pixels = QFontInfo(font).pixelSize();
-    for (; pixels > kSmallestButtonFontPixels; --pixels) {
-        font.setPixelSize(pixels);
-        if (std::all_of(buttons.begin(), buttons.end(),
-                        [&font](const QPushButton* button) { return TextFits(*button, font); }))
-            break;
-    }
-    font.setPixelSize(pixels);
-    return font;
+    std::vector<res::ButtonText> texts;
+    for (const QPushButton* button : buttons)
+        texts.emplace_back(button, button->text());
+    return res::FittingButtonFont(font, texts);
 }
 
 }  // namespace
