@@ -6,10 +6,19 @@ namespace flash {
 
 namespace {
 
+// Clamps before the conversion, which is undefined for values past the int range.
 int clampChannel(float value)
 {
-    return std::clamp(static_cast<int>(value + 0.5f), 0, 255);
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 255.0f ? 255 : static_cast<int>(value + 0.5f);
 }
+
+// Clips nested deep enough multiply their factors past the float range; these
+// bounds keep the arithmetic finite, and a channel that reaches them is
+// saturated long before.
+constexpr float kMultLimit = 1e6f;
+constexpr float kAddLimit = 1e9f;
 
 }  // namespace
 
@@ -38,8 +47,8 @@ ColorTransform ColorTransform::then(const ColorTransform& outer) const
 {
     ColorTransform combined;
     for (int c = 0; c < 4; ++c) {
-        combined.mult[c] = mult[c] * outer.mult[c];
-        combined.add[c] = add[c] * outer.mult[c] + outer.add[c];
+        combined.mult[c] = std::clamp(mult[c] * outer.mult[c], -kMultLimit, kMultLimit);
+        combined.add[c] = std::clamp(add[c] * outer.mult[c] + outer.add[c], -kAddLimit, kAddLimit);
     }
     return combined;
 }

@@ -30,15 +30,23 @@ const ButtonCharacter* buttonOf(const DisplayObject& object)
 
 }  // namespace
 
-void DisplayListStepper::applyFrame(DisplayList& list, const DisplayTimeline& timeline, int frame)
+void DisplayListStepper::applyFrame(DisplayList& list, const DisplayTimeline& timeline, int frame, int nesting)
 {
     if (frame < 0 || frame >= timeline.frameCount())
         return;
     for (const DisplayOp& op : timeline.frames[static_cast<size_t>(frame)])
-        apply(list, op, frame);
+        apply(list, op, frame, nesting);
 }
 
-void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op, int frame, bool rewinding)
+bool DisplayListStepper::mayCreateObject(int nesting)
+{
+    if (nesting > kMaxNesting || m_newObjectsLeft <= 0)
+        return false;
+    --m_newObjectsLeft;
+    return true;
+}
+
+void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op, int frame, int nesting, bool rewinding)
 {
     auto at = findDepth(list, op.depth);
     const bool occupied = at != list.end() && at->depth == op.depth;
@@ -61,12 +69,13 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op, int frame
             object->placedAt = frame;
             fresh = true;
         }
-    } else if (op.characterId) {
+    } else if (op.characterId && mayCreateObject(nesting)) {
         DisplayObject created;
         created.depth = op.depth;
         created.characterId = *op.characterId;
         created.character = m_dictionary.get(*op.characterId, m_rootFrame);
         created.placedAt = frame;
+        created.nesting = static_cast<uint8_t>(nesting);
         if (occupied)
             *at = std::move(created);
         else
@@ -74,7 +83,7 @@ void DisplayListStepper::apply(DisplayList& list, const DisplayOp& op, int frame
         object = &*at;
         fresh = true;
     } else {
-        return;  // nothing at the depth to modify
+        return;  // nothing at the depth to modify, or no new object allowed
     }
 
     if (op.matrix)
@@ -96,7 +105,7 @@ void DisplayListStepper::enter(DisplayObject& object)
     if (const SpriteCharacter* sprite = spriteOf(object)) {
         object.frame = 0;
         object.children.clear();
-        applyFrame(object.children, sprite->timeline, 0);
+        applyFrame(object.children, sprite->timeline, 0, object.nesting + 1);
     } else if (buttonOf(object)) {
         object.buttonState = 0;
         setButtonState(object, ButtonCharacter::Up);
@@ -111,9 +120,10 @@ void DisplayListStepper::setButtonState(DisplayObject& button, uint8_t state)
     button.buttonState = state;
     button.children.clear();
     for (const ButtonCharacter::Record& record : character->records) {
-        if (!(record.states & state))
+        if (!(record.states & state) || !mayCreateObject(button.nesting + 1))
             continue;
         DisplayObject child;
+        child.nesting = static_cast<uint8_t>(button.nesting + 1);
         child.depth = record.depth;
         child.characterId = record.characterId;
         child.character = m_dictionary.get(record.characterId, m_rootFrame);
@@ -149,7 +159,7 @@ void DisplayListStepper::advance(DisplayObject& object)
         return;
     }
     ++object.frame;
-    applyFrame(object.children, sprite->timeline, object.frame);
+    applyFrame(object.children, sprite->timeline, object.frame, object.nesting + 1);
 }
 
 // A clip loops as the Flash Player rewinds it: the instances placed after its
@@ -160,7 +170,7 @@ void DisplayListStepper::rewind(DisplayObject& object, const SpriteCharacter& sp
     object.frame = 0;
     std::erase_if(object.children, [](const DisplayObject& child) { return child.placedAt > 0; });
     for (const DisplayOp& op : sprite.timeline.frames.front())
-        apply(object.children, op, 0, true);
+        apply(object.children, op, 0, object.nesting + 1, true);
 }
 
 }  // namespace flash

@@ -50,6 +50,14 @@ bool hits(const DisplayObject& object, QPointF point)
     return false;
 }
 
+size_t objectCount(const DisplayList& list)
+{
+    size_t count = list.size();
+    for (const DisplayObject& object : list)
+        count += objectCount(object.children);
+    return count;
+}
+
 }  // namespace
 
 DisplayListRenderer::DisplayListRenderer(std::shared_ptr<const SwfMovie> movie)
@@ -72,11 +80,20 @@ void DisplayListRenderer::showFrame(int frame)
 void DisplayListRenderer::step()
 {
     ++m_current;
-    m_stepper.setRootFrame(m_current);
+    m_stepper.beginUpdate(m_current);
     m_stepper.advanceChildren(m_list);
     m_stepper.applyFrame(m_list, m_root, m_current);
     if (m_current % kSnapshotInterval == 0 && !m_snapshots.count(m_current))
-        m_snapshots.emplace(m_current, m_list);
+        keepSnapshot();
+}
+
+void DisplayListRenderer::keepSnapshot()
+{
+    const size_t objects = objectCount(m_list);
+    if (m_snapshotObjects + objects > kMaxSnapshotObjects)
+        return;
+    m_snapshots.emplace(m_current, m_list);
+    m_snapshotObjects += objects;
 }
 
 void DisplayListRenderer::jumpTo(int frame)
@@ -111,6 +128,7 @@ void DisplayListRenderer::pointerMoved(QPointF stageTwips, bool buttonDown)
 {
     m_pointer = stageTwips;
     m_pointerDown = buttonDown;
+    m_stepper.beginUpdate(m_current);
     updateButtons(m_list, QTransform());
 }
 

@@ -14,6 +14,8 @@ namespace flash {
 
 // The movie's renderer: the root display list stepped frame by frame, with
 // snapshots kept every few frames so that a jump replays only a short stretch.
+// The snapshots hold at most kMaxSnapshotObjects display objects in all; past
+// that, jumps replay from the last snapshot kept.
 class DisplayListRenderer : public FrameRenderer {
 public:
     explicit DisplayListRenderer(std::shared_ptr<const SwfMovie> movie);
@@ -28,10 +30,13 @@ public:
     const RasterCache& rasterCache() const { return m_rasterCache; }
 
     static constexpr int kSnapshotInterval = 32;
+    static constexpr size_t kMaxSnapshotObjects = 1'000'000;
+    size_t snapshotObjects() const { return m_snapshotObjects; }
 
 private:
     void step();
     void jumpTo(int frame);
+    void keepSnapshot();
     void updateButtons(DisplayList& list, const QTransform& parentWorld);
 
     std::shared_ptr<const SwfMovie> m_movie;
@@ -41,6 +46,7 @@ private:
     DisplayList m_list;
     int m_current = -1;
     std::map<int, DisplayList> m_snapshots;  // the list as shown at each key frame
+    size_t m_snapshotObjects = 0;
     RasterCache m_rasterCache;
     QPointF m_pointer{-1e9, -1e9};
     bool m_pointerDown = false;

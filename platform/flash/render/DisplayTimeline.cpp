@@ -1,6 +1,7 @@
 #include "platform/flash/render/DisplayTimeline.h"
 
 #include "platform/flash/SwfBitReader.h"
+#include "platform/flash/SwfParser.h"
 #include "platform/flash/render/SwfRecords.h"
 
 namespace flash {
@@ -114,11 +115,14 @@ DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames)
     return timeline;
 }
 
-std::vector<SwfTag> splitTags(std::span<const uint8_t> tagStream)
+DisplayTimeline timelineOfSpriteTags(std::span<const uint8_t> tagStream)
 {
-    std::vector<SwfTag> tags;
+    DisplayTimeline timeline;
+    std::vector<DisplayOp> pending;
+    bool pendingTags = false;
     SwfBitReader reader(tagStream);
-    while (reader.remaining() >= 2) {
+    // The bounds of the root timeline hold here too.
+    for (size_t tagCount = 0; reader.remaining() >= 2 && tagCount < kMaxSwfTags; ++tagCount) {
         const uint16_t header = reader.u16();
         const uint16_t code = header >> 6;
         uint32_t length = header & 0x3F;
@@ -127,26 +131,17 @@ std::vector<SwfTag> splitTags(std::span<const uint8_t> tagStream)
         if (code == TAG_END || reader.overrun() || length > reader.remaining())
             break;
         const auto body = reader.bytes(length);
-        tags.push_back({code, std::vector<uint8_t>(body.begin(), body.end())});
-    }
-    return tags;
-}
-
-DisplayTimeline timelineOfSpriteTags(std::span<const uint8_t> tagStream)
-{
-    DisplayTimeline timeline;
-    std::vector<DisplayOp> pending;
-    bool pendingTags = false;
-    for (const SwfTag& tag : splitTags(tagStream)) {
-        if (tag.code == TAG_SHOW_FRAME) {
+        if (code == TAG_SHOW_FRAME) {
             timeline.frames.push_back(std::move(pending));
             pending.clear();
             pendingTags = false;
+            if (timeline.frameCount() == kMaxSwfFrames)
+                return timeline;
             continue;
         }
         pendingTags = true;
         DisplayOp op;
-        if (decodeDisplayOp(tag, op))
+        if (decodeDisplayOp(SwfTag{code, {body.begin(), body.end()}}, op))
             pending.push_back(op);
     }
     if (pendingTags || timeline.frames.empty())

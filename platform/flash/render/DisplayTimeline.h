@@ -38,9 +38,8 @@ struct DisplayTimeline {
 bool decodeDisplayOp(const SwfTag& tag, DisplayOp& op);
 
 DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames);
-// The timeline inside a DefineSprite body (after its id and frame count).
+// The timeline inside a DefineSprite body (after its id and frame count), up
+// to its End tag or a truncated tag header.
 DisplayTimeline timelineOfSpriteTags(std::span<const uint8_t> tagStream);
-// Splits a tag stream into tags, stopping at End or at a truncated header.
-std::vector<SwfTag> splitTags(std::span<const uint8_t> tagStream);
 
 }  // namespace flash

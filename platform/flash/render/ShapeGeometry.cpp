@@ -43,14 +43,15 @@ QPainterPath chainContours(const std::vector<DirectedEdge>& edges, Qt::FillRule 
         byEnd.emplace(keyOf(edges[i].to), i);
     }
     std::vector<bool> used(edges.size(), false);
+    // Entries of edges already taken are dropped as they are met, so that many
+    // edges meeting at one point cost no more than one pass over them.
     auto takeFrom = [&](std::multimap<PointKey, size_t>& index, QPointF at) -> long {
-        auto [first, last] = index.equal_range(keyOf(at));
-        for (auto it = first; it != last; ++it) {
-            if (!used[it->second]) {
-                const size_t found = it->second;
-                index.erase(it);
+        auto [it, last] = index.equal_range(keyOf(at));
+        while (it != last) {
+            const size_t found = it->second;
+            it = index.erase(it);
+            if (!used[found])
                 return static_cast<long>(found);
-            }
         }
         return -1;
     };

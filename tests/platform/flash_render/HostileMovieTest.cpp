@@ -1,0 +1,201 @@
+#include "platform/flash/render/DisplayListRenderer.h"
+#include "tests/platform/flash_render/RenderHarness.h"
+#include "tests/support/SwfShapeBuilder.h"
+#include "tests/support/SwfTagBuilder.h"
+#include "tests/support/SwfWriter.h"
+
+#include <functional>
+
+// Movies built to break the player: characters that contain themselves,
+// nesting far deeper than any authoring tool makes, clips whose instances
+// double at every level. Each must play and paint in bounded time and memory.
+namespace {
+
+using namespace SwfTagBuilder;
+
+constexpr int px = 20;
+
+QByteArray square(uint16_t id)
+{
+    SwfShapeBuilder shape;
+    shape.fill1(shape.solidFill(QColor(255, 0, 0))).rect(0, 0, 40 * px, 40 * px);
+    return shape.body(id, 0, 40 * px, 0, 40 * px);
+}
+
+Tag place(uint16_t depth, uint16_t character)
+{
+    return {PlaceObject2, placeObject2({.depth = depth, .character = character})};
+}
+
+// A DefineButton2 whose every state shows `character`.
+QByteArray buttonShowing(uint16_t id, uint16_t character)
+{
+    SwfBitWriter w;
+    w.u16(id);
+    w.u8(0);
+    w.u16(0);
+    w.u8(0x0F);
+    w.u16(character);
+    w.u16(1);
+    w.bytes(matrix(QTransform()));
+    w.bytes(colorTransform(256, 256, 256, 256));
+    w.u8(0);
+    return w.data();
+}
+
+struct TreeSize {
+    size_t objects = 0;
+    int depth = 0;
+};
+
+TreeSize measure(const flash::DisplayList& list, int level = 1)
+{
+    TreeSize size;
+    if (!list.empty())
+        size.depth = level;
+    for (const flash::DisplayObject& object : list) {
+        const TreeSize below = measure(object.children, level + 1);
+        size.objects += 1 + below.objects;
+        size.depth = std::max(size.depth, below.depth);
+    }
+    return size;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(SwfWriter&)> build;  // definitions and the first frame's placements
+};
+
+TEST(HostileMovie, SelfContainingAndExplodingClipsStayBounded)
+{
+    const Case cases[] = {
+        {"a sprite that places itself",
+         [](SwfWriter& swf) {
+             swf.tag(32, square(1));
+             swf.tag(DefineSprite, sprite(2, {{place(1, 1), place(2, 2)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+        {"two sprites that place each other",
+         [](SwfWriter& swf) {
+             swf.tag(DefineSprite, sprite(2, {{place(1, 3)}}));
+             swf.tag(DefineSprite, sprite(3, {{place(1, 2)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+        {"a sprite that places itself on its second frame",
+         [](SwfWriter& swf) {
+             swf.tag(32, square(1));
+             swf.tag(DefineSprite, sprite(2, {{place(1, 1)}, {place(2, 2)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+        {"a sprite that places itself twice",
+         [](SwfWriter& swf) {
+             swf.tag(DefineSprite, sprite(2, {{place(1, 2), place(2, 2)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+        {"forty sprites, each placing the one before it twice",
+         [](SwfWriter& swf) {
+             swf.tag(32, square(1));
+             for (uint16_t id = 2; id < 42; ++id)
+                 swf.tag(DefineSprite, sprite(id, {{place(1, id - 1), place(2, id - 1)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 41}));
+         }},
+        {"a chain of three thousand nested sprites",
+         [](SwfWriter& swf) {
+             swf.tag(32, square(1));
+             for (uint16_t id = 2; id < 3002; ++id)
+                 swf.tag(DefineSprite, sprite(id, {{place(1, id - 1)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 3001}));
+         }},
+        {"a button whose states show the button",
+         [](SwfWriter& swf) {
+             swf.tag(DefineButton2, buttonShowing(2, 2));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+        {"a button showing a sprite that holds the button",
+         [](SwfWriter& swf) {
+             swf.tag(32, square(1));
+             swf.tag(DefineButton2, buttonShowing(2, 3));
+             swf.tag(DefineSprite, sprite(3, {{place(1, 1), place(2, 2)}}));
+             swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SwfWriter swf(100, 100);
+        c.build(swf);
+        swf.showFrame();
+        swf.emptyFrames(3);
+        RenderedMovie movie(swf.bytes());
+        auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+        for (int frame = 0; frame < 4; ++frame) {
+            movie.showFrame(frame);
+            // The pointer over the stage and pressed: buttons change state and rebuild.
+            renderer.pointerMoved(QPointF(frame * 10 * px, frame * 10 * px), frame % 2 == 1);
+            movie.paint();
+        }
+        const TreeSize size = measure(renderer.displayList());
+        EXPECT_LE(size.depth, flash::DisplayListStepper::kMaxNesting + 1) << c.name;
+        EXPECT_LE(size.objects, size_t{4} * flash::DisplayListStepper::kMaxNewObjectsPerUpdate) << c.name;
+    }
+}
+
+TEST(HostileMovie, ClipsNestedWithinTheLimitAreDrawn)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    swf.tag(32, square(1));
+    const uint16_t outermost = flash::DisplayListStepper::kMaxNesting + 1;
+    for (uint16_t id = 2; id <= outermost; ++id)
+        swf.tag(DefineSprite, sprite(id, {{place(1, id - 1)}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = outermost}));
+    swf.showFrame();
+    EXPECT_TRUE(pixelNear(renderFrame(swf.bytes(), 0), 20, 20, QColor(255, 0, 0)));
+}
+
+// Thirty clips, each multiplying red by 62.5: the product leaves the float
+// range, and the colour still comes out as the brightest red.
+TEST(HostileMovie, ColourTransformsCompoundedPastTheFloatRangeClamp)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    swf.tag(32, square(1));
+    constexpr uint16_t kOutermost = 31;
+    for (uint16_t id = 2; id <= kOutermost; ++id)
+        swf.tag(DefineSprite, sprite(id, {{{PlaceObject2, placeObject2({.depth = 1, .character = id - 1,
+                                                                         .colorTransform = colorTransform(16000, 256, 256, 256)})}}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = kOutermost}));
+    swf.showFrame();
+    EXPECT_TRUE(pixelNear(renderFrame(swf.bytes(), 0), 20, 20, QColor(255, 0, 0), 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A clip of twenty thousand shapes on the stage through two thousand frames:
+// the jump snapshots stop at their budget instead of copying it sixty times.
+TEST(HostileMovie, SnapshotsOfALongCrowdedMovieStayWithinTheirBudget)
+{
+    using namespace SwfTagBuilder;
+    constexpr uint16_t kShapes = 20000;
+    SwfWriter swf(100, 100);
+    swf.tag(32, square(1));
+    std::vector<Tag> crowd;
+    for (uint16_t depth = 1; depth <= kShapes; ++depth)
+        crowd.push_back(place(depth, 1));
+    swf.tag(DefineSprite, sprite(2, {crowd}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+    swf.showFrame();
+    constexpr int kFrames = 64 * flash::DisplayListRenderer::kSnapshotInterval;
+    swf.emptyFrames(kFrames - 1);
+
+    RenderedMovie movie(swf.bytes());
+    movie.gotoFrame(kFrames - 1);
+    auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+    EXPECT_GT(renderer.snapshotObjects(), size_t{0});
+    EXPECT_LE(renderer.snapshotObjects(), flash::DisplayListRenderer::kMaxSnapshotObjects);
+    movie.gotoFrame(kFrames / 2);  // a jump back still lands
+    EXPECT_EQ(renderer.currentFrame(), kFrames / 2);
+    EXPECT_EQ(measure(renderer.displayList()).objects, size_t{kShapes} + 1);
+}
+
+}  // namespace
