@@ -2,7 +2,6 @@
 
 #include "platform/flash/render/MorphShapeDecoder.h"
 
-#include <algorithm>
 
 namespace flash {
 
@@ -37,10 +36,17 @@ const QImage& BitmapCharacter::transformed(const ColorTransform& cx) const
     return m_lastImage;
 }
 
+void FontCharacter::setCodes(const std::vector<uint16_t>& codes)
+{
+    m_glyphByCode.clear();
+    for (size_t glyph = 0; glyph < codes.size(); ++glyph)
+        m_glyphByCode.emplace(codes[glyph], static_cast<int>(glyph));
+}
+
 int FontCharacter::glyphForCode(uint16_t code) const
 {
-    const auto found = std::find(codes.begin(), codes.end(), code);
-    return found == codes.end() ? -1 : static_cast<int>(found - codes.begin());
+    const auto found = m_glyphByCode.find(code);
+    return found == m_glyphByCode.end() ? -1 : found->second;
 }
 
 }  // namespace flash

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace flash {
@@ -78,13 +79,17 @@ struct FontCharacter : Character {
     bool italic = false;
     double emSize = 1024.0;             // glyph units per em (20480 for DefineFont3)
     std::vector<QPainterPath> glyphs;   // in glyph units, y down
-    std::vector<uint16_t> codes;        // character code of each glyph, when known
     std::vector<double> advances;       // glyph units, when the font has a layout
     double ascent = 0.0;                // glyph units
     double descent = 0.0;
     double leading = 0.0;
 
+    // The character code of each glyph, in glyph order.
+    void setCodes(const std::vector<uint16_t>& codes);
     int glyphForCode(uint16_t code) const;  // -1 when absent
+
+private:
+    std::unordered_map<uint16_t, int> m_glyphByCode;  // the first glyph of each code
 };
 
 // A run of glyphs of one colour, already laid out into one path in text units.
@@ -103,6 +108,8 @@ struct TextCharacter : Character {
 
 struct EditTextCharacter : Character {
     explicit EditTextCharacter(uint16_t id) : Character(Kind::EditText, id) {}
+
+    static constexpr double kGutter = 40.0;  // between the border and the text, in twips
 
     QRectF bounds;
     QString text;         // plain text; HTML markup already reduced to lines

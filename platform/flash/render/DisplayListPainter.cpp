@@ -501,7 +501,7 @@ void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTr
     const QString shown = field.password ? QString(field.text.size(), QLatin1Char('*'))
                           : field.multiline ? field.text
                                             : field.text.section(QLatin1Char('\n'), 0, 0);
-    const double gutter = 40.0;
+    const double gutter = EditTextCharacter::kGutter;
     const QRectF area = field.bounds.adjusted(gutter + field.leftMargin, gutter, -(gutter + field.rightMargin), 0);
     m_painter.save();
     m_painter.setFont(font);

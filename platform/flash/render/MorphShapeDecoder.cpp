@@ -73,8 +73,8 @@ void readMorphLine(SwfBitReader& reader, bool version2, const BitmapLookup& bitm
     }
     const unsigned cap = reader.ubits(2);
     const unsigned join = reader.ubits(2);
-    start.cap = end.cap = cap == 1 ? Qt::FlatCap : cap == 2 ? Qt::SquareCap : Qt::RoundCap;
-    start.join = end.join = join == 1 ? Qt::BevelJoin : join == 2 ? Qt::MiterJoin : Qt::RoundJoin;
+    start.cap = end.cap = capOf(cap);
+    start.join = end.join = joinOf(join);
     start.hasFill = end.hasFill = reader.flag();
     start.scalesHorizontally = end.scalesHorizontally = !reader.flag();
     start.scalesVertically = end.scalesVertically = !reader.flag();

@@ -8,6 +8,9 @@ namespace {
 
 enum : uint16_t { TAG_DEFINE_SHAPE = 2, TAG_DEFINE_SHAPE2 = 22, TAG_DEFINE_SHAPE3 = 32, TAG_DEFINE_SHAPE4 = 83 };
 
+// As many as ShapeEdge::group can number; a shape with more is damaged.
+constexpr size_t kMaxStyleGroups = 65536;
+
 int shapeVersionOf(uint16_t code)
 {
     switch (code) {
@@ -33,24 +36,6 @@ void readGradient(SwfBitReader& reader, int shapeVersion, FillStyle& style)
     for (unsigned i = 0; i < count; ++i) {
         const double ratio = reader.u8() / 255.0;
         style.stops.append({ratio, readColor(reader, shapeVersion)});
-    }
-}
-
-Qt::PenCapStyle capOf(unsigned cap)
-{
-    switch (cap) {
-    case 1: return Qt::FlatCap;
-    case 2: return Qt::SquareCap;
-    default: return Qt::RoundCap;
-    }
-}
-
-Qt::PenJoinStyle joinOf(unsigned join)
-{
-    switch (join) {
-    case 1: return Qt::BevelJoin;
-    case 2: return Qt::MiterJoin;
-    default: return Qt::RoundJoin;
     }
 }
 
@@ -85,12 +70,21 @@ LineStyle readLineStyle(SwfBitReader& reader, int shapeVersion, const BitmapLook
 
 }  // namespace
 
-QGradient::Spread spreadOf(int spreadMode)
+Qt::PenCapStyle capOf(unsigned cap)
 {
-    switch (spreadMode) {
-    case 1: return QGradient::ReflectSpread;
-    case 2: return QGradient::RepeatSpread;
-    default: return QGradient::PadSpread;
+    switch (cap) {
+    case 1: return Qt::FlatCap;
+    case 2: return Qt::SquareCap;
+    default: return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle joinOf(unsigned join)
+{
+    switch (join) {
+    case 1: return Qt::BevelJoin;
+    case 2: return Qt::MiterJoin;
+    default: return Qt::RoundJoin;
     }
 }
 
@@ -242,7 +236,7 @@ std::unique_ptr<ShapeCharacter> decodeShape(const SwfTag& tag, const BitmapLooku
     if (reader.overrun())
         return nullptr;
     auto readNewStyles = [&](SwfBitReader& r, unsigned& newFillBits, unsigned& newLineBits) {
-        if (version < 2)
+        if (version < 2 || shape->styles.size() == kMaxStyleGroups)
             return false;
         shape->styles.push_back(readStyleArrays(r, version, bitmaps));
         r.align();

@@ -18,7 +18,9 @@ std::unique_ptr<ShapeCharacter> decodeShape(const SwfTag& tag, const BitmapLooku
 FillStyle readFillStyle(SwfBitReader& reader, int shapeVersion, const BitmapLookup& bitmaps);
 StyleGroup readStyleArrays(SwfBitReader& reader, int shapeVersion, const BitmapLookup& bitmaps);
 FillStyle bitmapFillStyle(uint8_t type, uint16_t bitmapId, const QTransform& matrix, const BitmapLookup& bitmaps);
-QGradient::Spread spreadOf(int spreadMode);
+// The cap and join styles of LINESTYLE2's 2-bit fields.
+Qt::PenCapStyle capOf(unsigned cap);
+Qt::PenJoinStyle joinOf(unsigned join);
 
 // Reads SHAPERECORDs up to the end record into edges in absolute twips.
 // `readNewStyles` handles StateNewStyles (it reads the arrays and returns the new

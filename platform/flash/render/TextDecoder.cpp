@@ -18,9 +18,6 @@ enum : uint16_t {
     TAG_DEFINE_FONT3 = 75,
 };
 
-// Gap between an edit field's border and its text, in twips.
-constexpr double kFieldGutter = 40.0;
-
 QPainterPath decodeGlyph(std::span<const uint8_t> data)
 {
     SwfBitReader reader(data);
@@ -77,7 +74,7 @@ void applyFontInfo(FontCharacter& font, const SwfTag& info, int swfVersion)
                                                       static_cast<qsizetype>(name.size()));
     font.bold = flags & 0x02;
     font.italic = flags & 0x04;
-    font.codes = std::move(codes);
+    font.setCodes(codes);
 }
 
 std::unique_ptr<FontCharacter> decodeFont1(const SwfTag& tag)
@@ -131,8 +128,10 @@ std::unique_ptr<FontCharacter> decodeFont2or3(const SwfTag& tag, int swfVersion)
         return font;  // a device font: only its name and style are used
     font->glyphs = decodeGlyphs(tag.body, base, offsets, base + codeTableOffset);
     reader.seek(base + codeTableOffset);
+    std::vector<uint16_t> codes;
     for (int i = 0; i < count; ++i)
-        font->codes.push_back(wideCodes ? reader.u16() : reader.u8());
+        codes.push_back(wideCodes ? reader.u16() : reader.u8());
+    font->setCodes(codes);
     if (hasLayout) {
         font->ascent = reader.u16();
         font->descent = reader.u16();
@@ -141,11 +140,8 @@ std::unique_ptr<FontCharacter> decodeFont2or3(const SwfTag& tag, int swfVersion)
             font->advances.push_back(reader.s16());
         // Glyph bounds and kerning follow; layout here uses advances only.
     }
-    if (reader.overrun()) {
+    if (reader.overrun())
         font->advances.clear();
-        if (font->codes.size() != font->glyphs.size())
-            font->codes.clear();
-    }
     return font;
 }
 
@@ -208,8 +204,8 @@ QStringList wrapLines(const QString& text, const FontCharacter& font, double sca
 QPainterPath layOutEmbedded(const EditTextCharacter& field, const FontCharacter& font)
 {
     const double scale = field.height / font.emSize;
-    const QRectF area = field.bounds.adjusted(kFieldGutter + field.leftMargin, kFieldGutter,
-                                              -(kFieldGutter + field.rightMargin), -kFieldGutter);
+    const double gutter = EditTextCharacter::kGutter;
+    const QRectF area = field.bounds.adjusted(gutter + field.leftMargin, gutter, -(gutter + field.rightMargin), -gutter);
     const double ascent = font.ascent > 0 ? font.ascent * scale : field.height * 0.8;
     const double descent = font.descent > 0 ? font.descent * scale : field.height * 0.2;
     const QString shown = field.password ? QString(field.text.size(), QLatin1Char('*')) : field.text;
