@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,11 +17,15 @@ int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_received{false};
 constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
 
+// Runs between any two instructions of the program: it may only touch the
+// atomic flag and the pipe, and must leave errno as the interrupted code had it.
 void onSignal(int)
 {
+    const int savedErrno = errno;
     g_received = true;
     const char byte = 1;
     [[maybe_unused]] const ssize_t ignored = ::write(g_pipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 }  // namespace
