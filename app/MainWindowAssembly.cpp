@@ -33,7 +33,11 @@ MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, Parts parts)
         m_parts.trayBackend = CTrayIcon::CreateSystemBackend();
 }
 
-MainWindowAssembly::~MainWindowAssembly() = default;
+// The window may outlive this object; it must not call back into it.
+MainWindowAssembly::~MainWindowAssembly()
+{
+    m_window.SetMinimizeHandler({});
+}
 
 CPlaylistDlg* MainWindowAssembly::PlaylistWindow() const
 {
