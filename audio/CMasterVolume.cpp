@@ -2,8 +2,6 @@
 
 #include "platform/mixer/AlsaMixer.h"
 
-#include <vector>
-
 CMasterVolume::CMasterVolume()
     : CMasterVolume(mixer::AlsaMixer::open())
 {
@@ -40,7 +38,6 @@ void CMasterVolume::LookUpLine()
         m_maximum = range->maximum;
         m_steps = range->maximum - range->minimum;
     }
-    m_lineReady = true;
 }
 
 bool CMasterVolume::HasVolumeControl() const
@@ -59,13 +56,13 @@ void CMasterVolume::Mute()
 }
 
 // The playback switch is the mute control (switch off = muted); the
-// enumerated items are the list control: every item of every channel is
-// selected on unmute and deselected on mute. An ALSA enumerated element holds
-// exactly one item per channel, so a channel takes its first selected item
-// and keeps its item when none is selected.
+// enumerated items are the list control, whose items are all selected on
+// unmute and all deselected on mute. An ALSA enumerated element holds exactly
+// one item per channel, so unmuting selects each channel's first item and
+// muting, which selects none, leaves the items as they are.
 void CMasterVolume::SetMuteState(bool soundOn)
 {
-    if (!m_lineReady)
+    if (!m_element)
         return;
     const int lineChannels = m_element->channelCount();
     if (lineChannels <= 0)
@@ -77,16 +74,9 @@ void CMasterVolume::SetMuteState(bool soundOn)
             m_element->setSwitch(channel, soundOn);
     }
 
-    if (const int items = m_element->enumItemCount(); items > 0) {
-        const std::vector<bool> selected(size_t(lineChannels) * size_t(items), soundOn);
-        for (int channel = 0; channel < lineChannels; ++channel) {
-            for (int item = 0; item < items; ++item) {
-                if (selected[size_t(channel) * size_t(items) + size_t(item)]) {
-                    m_element->setEnumItem(channel, item);
-                    break;
-                }
-            }
-        }
+    if (soundOn && m_element->enumItemCount() > 0) {
+        for (int channel = 0; channel < lineChannels; ++channel)
+            m_element->setEnumItem(channel, 0);
     }
 }
 

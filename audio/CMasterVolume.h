@@ -47,7 +47,6 @@ private:
     void OnMixerChange(mixer::MixerChange change);
 
     std::unique_ptr<mixer::MasterElement> m_element;
-    bool m_lineReady = false;
     bool m_volumeAvailable = false;
     int m_channelCount = 0;
     long m_minimum = -1;
