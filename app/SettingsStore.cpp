@@ -20,11 +20,16 @@ QString withoutTrailingSeparator(QString path)
     return path;
 }
 
-void readText(const RegKey& key, const QString& name, QString& field)
+// True when the value was a well-formed text and replaced the field.
+bool readText(const RegKey& key, const QString& name, QString& field)
 {
-    if (auto value = key.QueryValue(name))
-        if (auto text = value->toText())
+    if (auto value = key.QueryValue(name)) {
+        if (auto text = value->toText()) {
             field = *text;
+            return true;
+        }
+    }
+    return false;
 }
 
 void readDword(const RegKey& key, const QString& name, int& field)
@@ -75,9 +80,8 @@ void SettingsStore::ReadStored(PlayerSettings& settings) const
         RegKey::Create(registry::kKorvaneKey, m_storePath);
         return;
     }
-    if (auto value = key->QueryValue(QStringLiteral("CurrentPath")))
-        if (auto text = value->toText())
-            settings.currentPath = withoutTrailingSeparator(*text);
+    if (readText(*key, QStringLiteral("CurrentPath"), settings.currentPath))
+        settings.currentPath = withoutTrailingSeparator(settings.currentPath);
     readText(*key, QStringLiteral("TempPath"), settings.tempPath);
     readDword(*key, QStringLiteral("No_check_upgrade"), settings.noCheckUpgrade);
     readDword(*key, QStringLiteral("captureImageStore"), settings.captureImageStore);

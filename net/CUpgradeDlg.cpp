@@ -26,7 +26,6 @@ QString DisplayText(QString text)
 
 CUpgradeDlg::CUpgradeDlg(const QString& message, QWidget* owner)
     : QDialog(owner),
-      m_messageText(message),
       m_message(new QLabel(DisplayText(message), this)),
       m_notes(new QPlainTextEdit(this)),
       m_noCheckUpgrade(new QCheckBox(QStringLiteral("Don't check new version."), this)),

@@ -47,7 +47,6 @@ public:
 private:
     QPushButton* AddButton(const QString& text, int id);
 
-    QString m_messageText;
     QLabel* m_message;
     QPlainTextEdit* m_notes;
     QCheckBox* m_noCheckUpgrade;
