@@ -1,5 +1,6 @@
 #include "audio/CMasterVolume.h"
 #include "tests/platform/mixer/PulseTestSink.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +12,6 @@
 #include <optional>
 
 namespace {
-
-#define REQUIRE_SOUND_SERVER()                                                               \
-    if (!PulseTestSink::serverRunning())                                                    \
-    GTEST_SKIP() << "no private sound server: run the tests through scripts/with-sound-server.sh"
 
 // Each test has a sink of its own and reaches it through ALSA's pulse plugin.
 class MasterVolumeOnServer : public ::testing::Test {
@@ -62,7 +59,7 @@ TEST_F(MasterVolumeOnServer, OnlyValuesWithinTheRangeAreApplied)
 TEST_F(MasterVolumeOnServer, StereoChannelsAreSetAlike)
 {
     ASSERT_TRUE(m_sink->setVolumes({10000, 50000}));
-    ASSERT_TRUE(waitFor([&] { return m_volume->GetVolume() == 10000; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_volume->GetVolume() == 10000; }));
     m_volume->SetVolume(20000);
     EXPECT_EQ(m_sink->volumes(), (std::vector<long>{20000, 20000}));
 }
@@ -89,7 +86,7 @@ TEST_F(MasterVolumeOnServer, VolumeChangedElsewhereReachesTheCallback)
     Reports reports;
     m_volume->SetChangeCallback(&collect, &reports);
     ASSERT_TRUE(m_sink->setVolumes({12345, 23456}));
-    ASSERT_TRUE(waitFor([&] { return !reports.volumes.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !reports.volumes.empty(); }));
     EXPECT_EQ(reports.volumes.back(), 12345);
 }
 
@@ -99,11 +96,11 @@ TEST_F(MasterVolumeOnServer, MuteChangedElsewhereDoesNotReachTheCallback)
     m_volume->SetChangeCallback(&collect, &reports);
     ASSERT_TRUE(m_sink->setMuted(true));
     // The mixer's own report of the switch arrives within this time.
-    waitFor([] { return false; }, 300);
+    WaitUntil([] { return false; }, 300);
     EXPECT_TRUE(reports.volumes.empty());
 
     ASSERT_TRUE(m_sink->setVolumes({5000, 5000}));
-    ASSERT_TRUE(waitFor([&] { return !reports.volumes.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !reports.volumes.empty(); }));
     EXPECT_EQ(reports.volumes.front(), 5000);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/mixer/AlsaMixer.h"
 #include "tests/platform/mixer/PulseTestSink.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,6 @@ using mixer::AlsaMixer;
 using mixer::MixerChange;
 
 namespace {
-
-#define REQUIRE_SOUND_SERVER()                                                               \
-    if (!PulseTestSink::serverRunning())                                                    \
-    GTEST_SKIP() << "no private sound server: run the tests through scripts/with-sound-server.sh"
 
 TEST(AlsaMixer, UnknownDeviceOpensNothing)
 {
@@ -88,12 +85,12 @@ TEST(AlsaMixer, ReportsChangesMadeByOtherPrograms)
     mixer->setChangeHandler([&](MixerChange change) { changes.push_back(change); });
 
     ASSERT_TRUE(sink.setMuted(true));
-    ASSERT_TRUE(waitFor([&] { return !changes.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes.back(), MixerChange::Other);
 
     changes.clear();
     ASSERT_TRUE(sink.setVolumes({20000, 20000}));
-    ASSERT_TRUE(waitFor([&] { return !changes.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !changes.empty(); }));
     EXPECT_EQ(changes.back(), MixerChange::Volume);
     EXPECT_EQ(mixer->volume(0), 20000);
 }

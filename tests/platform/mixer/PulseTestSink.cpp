@@ -1,7 +1,6 @@
 #include "tests/platform/mixer/PulseTestSink.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -30,17 +29,6 @@ std::vector<long> parseSinkVolumes(const QString& pactlOutput)
     for (auto match = channelVolume.globalMatch(firstLine); match.hasNext();)
         volumes.push_back(match.next().captured(1).toLong());
     return volumes;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 PulseTestSink::PulseTestSink(int channels)

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,5 +41,7 @@ std::optional<QString> runPactl(const QStringList& arguments);
 // The sink volumes pactl prints ("front-left: 65536 / 100% / 0.00 dB, ...").
 std::vector<long> parseSinkVolumes(const QString& pactlOutput);
 
-// Spins the event loop until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Skips a test that needs the private sound server when it is not running.
+#define REQUIRE_SOUND_SERVER()                                                               \
+    if (!PulseTestSink::serverRunning())                                                    \
+    GTEST_SKIP() << "no private sound server: run the tests through scripts/with-sound-server.sh"
