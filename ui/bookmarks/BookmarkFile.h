@@ -17,9 +17,9 @@ struct BookmarkRecord {
 // read with either line end, and as GB18030 when the file is not valid UTF-8.
 namespace BookmarkFile {
 
-// The bookmarks of the file at `path`. A missing or unreadable file has none; a
-// file that ends early gives the complete groups before its end, never more than
-// the count of its first line.
+// The bookmarks of the file at `path`. A missing, unreadable or oversized file
+// has none; a file that ends early gives the complete groups before its end,
+// never more than the count of its first line.
 std::vector<BookmarkRecord> Read(const QString& path);
 
 // Replaces the file at `path` with `records`, or deletes it when there are none.
@@ -28,10 +28,5 @@ bool Write(const QString& path, const std::vector<BookmarkRecord>& records);
 
 // The file's text for `records`.
 QByteArray Serialize(const std::vector<BookmarkRecord>& records);
-
-// The leading decimal number of `text` as the C library's atoi reads it
-// (leading blanks, an optional sign, digits), or 0 when there is none; values
-// beyond the 32-bit range are clamped.
-int LeadingNumber(const QString& text);
 
 }  // namespace BookmarkFile

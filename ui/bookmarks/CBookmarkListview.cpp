@@ -7,6 +7,7 @@
 #include "ui/bookmarks/CBookmarkDlg.h"
 #include "ui/bookmarks/IBookmarkEngine.h"
 #include "ui/bookmarks/MediaPlayerBookmarkEngine.h"
+#include "ui/playlist/LeadingInteger.h"
 
 #include <QMenu>
 
@@ -105,14 +106,14 @@ QString CBookmarkListview::BookmarkTitle(int index) const
 
 int CBookmarkListview::BookmarkFrame(int index) const
 {
-    return BookmarkFile::LeadingNumber(ItemText(index, COL_JUMP_FRAME));
+    return LeadingInteger(ItemText(index, COL_JUMP_FRAME));
 }
 
 int CBookmarkListview::NextBookmarkId() const
 {
     if (RowCount() == 0)
         return 0;
-    return BookmarkFile::LeadingNumber(ItemText(RowCount() - 1, COL_ID)) + 1;
+    return LeadingInteger(ItemText(RowCount() - 1, COL_ID)) + 1;
 }
 
 QString CBookmarkListview::NextBookmarkName() const

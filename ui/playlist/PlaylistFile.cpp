@@ -2,11 +2,9 @@
 
 #include "engine/CMediaClassifier.h"
 #include "platform/shell/AtomicFile.h"
-#include "ui/playlist/CColumnSorter.h"
 #include "ui/playlist/CZadideListview.h"
-
-#include <QFile>
-#include <QStringDecoder>
+#include "ui/playlist/LeadingInteger.h"
+#include "ui/playlist/TextFileLines.h"
 
 namespace playlist_file {
 
@@ -31,33 +29,12 @@ QByteArray Format(int currentIndex, const QStringList& paths)
     return bytes;
 }
 
-QString Decode(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder gb18030("GB18030");
-    if (!gb18030.isValid())
-        return QString::fromLatin1(bytes);
-    return gb18030.decode(bytes);
-}
-
 Contents Parse(const QByteArray& bytes)
 {
     Contents contents;
-    const QString text = Decode(bytes);
-    if (text.isEmpty())
+    QStringList lines = text_file::SplitLines(text_file::Decode(bytes));
+    if (lines.isEmpty())
         return contents;
-
-    QStringList lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast();  // the line end of the last line starts no new line
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-
     contents.hasIndexLine = true;
     contents.currentIndex = LeadingInteger(lines.takeFirst());
     contents.paths = std::move(lines);
@@ -81,12 +58,10 @@ bool Write(const CZadideListview& view, const QString& path, int* currentIndex)
 
 bool Read(CZadideListview& view, const QString& path, int* currentIndex)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = text_file::ReadBytes(path);
+    if (!bytes)
         return false;
-    const Contents contents = Parse(file.readAll());
-    file.close();
-
+    const Contents contents = Parse(*bytes);
     if (contents.hasIndexLine && currentIndex)
         *currentIndex = contents.currentIndex;
     const CMediaClassifier classifier;

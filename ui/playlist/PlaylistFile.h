@@ -33,9 +33,6 @@ struct Contents {
 };
 Contents Parse(const QByteArray& bytes);
 
-// UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else GB18030.
-QString Decode(const QByteArray& bytes);
-
 // Writes the rows of `view` to `path`, replacing the file in one step. The
 // current index written (the view's current row, or -1) goes to
 // *currentIndex. Returns false, and changes nothing, when the file cannot be written.
@@ -44,7 +41,7 @@ bool Write(const CZadideListview& view, const QString& path, int* currentIndex);
 // Appends the images, sounds, videos and Flash movies listed in the file at
 // `path` to `view` (a display name already listed is skipped). When the file
 // has a first line, its index goes to *currentIndex. Returns false, and changes
-// nothing, when the file cannot be read.
+// nothing, when the file cannot be read or is too large to be a playlist.
 bool Read(CZadideListview& view, const QString& path, int* currentIndex);
 
 }  // namespace playlist_file

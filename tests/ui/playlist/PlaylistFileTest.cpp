@@ -2,6 +2,7 @@
 
 #include "ui/playlist/CPlaylistDlg.h"
 #include "ui/playlist/PlaylistFile.h"
+#include "ui/playlist/TextFileLines.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -201,4 +202,17 @@ TEST(PlaylistFileFormat, ParseAndFormatHoldAgainstEachOther)
     EXPECT_EQ(contents.paths, paths);
     EXPECT_FALSE(playlist_file::Parse(QByteArray()).hasIndexLine);
     EXPECT_EQ(playlist_file::Parse("\xEF\xBB\xBF" "5\r\n").currentIndex, 5);
+}
+
+TEST_F(PlaylistFile, AFileTooLargeToBeAPlaylistIsNotRead)
+{
+    AddMovies(view(), {"kept"});
+    Write("huge.Km3u", "0\r\n/m/a.swf\r\n");
+    {
+        // Sparse: the size costs no disk and no time.
+        QFile file(PathOf("huge.Km3u"));
+        ASSERT_TRUE(file.resize(text_file::kMaxBytes + 1));
+    }
+    window->LoadPlaylist(PathOf("huge.Km3u"));
+    EXPECT_EQ(RowNames(view()), QStringList({"kept.swf"}));
 }
