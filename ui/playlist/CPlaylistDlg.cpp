@@ -145,12 +145,17 @@ void CPlaylistDlg::SetBookmarkList(QWidget* list)
     if (m_bookmarkListWidget && m_bookmarkListWidget != list)
         delete m_bookmarkListWidget;
     m_bookmarkListWidget = list;
-    m_bookmarkList = dynamic_cast<IBookmarkList*>(list);
     if (list) {
         list->setParent(this);
         list->show();
     }
     LayoutChildren();
+}
+
+IBookmarkList* CPlaylistDlg::BookmarkList() const
+{
+    // Derived from the guarded widget, so a list deleted elsewhere is never used.
+    return dynamic_cast<IBookmarkList*>(m_bookmarkListWidget.data());
 }
 
 // --- Layout ---
@@ -363,8 +368,9 @@ void CPlaylistDlg::OnLoopButton()
 void CPlaylistDlg::OnBookmarkButton()
 {
     const CMediaPlayer* player = App().m_mediaPlayer;
-    if (m_bookmarkList && player && player->HasMedia() && player->GetKind() == MEDIA_FLASH)
-        m_bookmarkList->AddBookmarkInteractive();
+    IBookmarkList* bookmarks = BookmarkList();
+    if (bookmarks && player && player->HasMedia() && player->GetKind() == MEDIA_FLASH)
+        bookmarks->AddBookmarkInteractive();
 }
 
 // --- Events ---

@@ -37,7 +37,8 @@ public:
     // Replaces and deletes a list set before.
     void SetBookmarkList(QWidget* list);
     QWidget* BookmarkListWidget() const { return m_bookmarkListWidget; }
-    IBookmarkList* BookmarkList() const { return m_bookmarkList; }
+    // The bookmark list as IBookmarkList; null while there is none.
+    IBookmarkList* BookmarkList() const;
 
     // The default playlist: currentPath + "/Korvane default playlist.Km3u"; empty
     // while there is no currentPath (nothing is then read or written).
@@ -97,7 +98,6 @@ private:
     QMenu* m_menu = nullptr;
     CZadideListview* m_playlistView = nullptr;
     QPointer<QWidget> m_bookmarkListWidget;
-    IBookmarkList* m_bookmarkList = nullptr;
     bool m_layoutReady = false;
     int m_currentIndex = 0;
     QHash<int, QPushButton*> m_buttons;

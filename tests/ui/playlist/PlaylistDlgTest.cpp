@@ -334,6 +334,17 @@ TEST_F(PlaylistWindow, TheBookmarkButtonDoesNothingWithoutAFlashMovie)
     EXPECT_EQ(bookmarks->interactiveAdds, 0);
 }
 
+TEST_F(PlaylistWindow, ABookmarkListDeletedElsewhereIsNoLongerOffered)
+{
+    auto* bookmarks = new FakeBookmarks;
+    window->SetBookmarkList(bookmarks);
+    ASSERT_EQ(window->BookmarkList(), bookmarks);
+    delete bookmarks;
+    EXPECT_EQ(window->BookmarkList(), nullptr);
+    EXPECT_EQ(window->BookmarkListWidget(), nullptr);
+    window->Button(ids::IDC_PL_BOOKMARK)->click();
+}
+
 TEST_F(PlaylistWindow, TheDefaultPlaylistSurvivesARestartOnlyWithAutoSave)
 {
     struct Case {
