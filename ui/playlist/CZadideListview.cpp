@@ -364,11 +364,18 @@ void CZadideListview::TrackRowDrag(const QPoint& viewportPoint, const QPoint& gl
 
 void CZadideListview::EndRowDrag(const QPoint& viewportPoint)
 {
+    const int dragIndex = m_dragIndex;
+    const int dropIndex = m_dropIndex;
+    CancelRowDrag();
+    if (viewport()->rect().contains(viewportPoint))
+        MoveRow(dragIndex, dropIndex);
+}
+
+void CZadideListview::CancelRowDrag()
+{
     m_dragging = false;
     m_dragImage.reset();
     SetDropHighlight(-1);
-    if (viewport()->rect().contains(viewportPoint))
-        MoveRow(m_dragIndex, m_dropIndex);
     m_dragIndex = -1;
     m_dropIndex = -1;
 }
@@ -474,7 +481,12 @@ void CZadideListview::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (m_dragging) {
-        TrackRowDrag(point, event->globalPosition().toPoint());
+        // The release went elsewhere (a popup or another window took the
+        // mouse): the drag ends without moving anything.
+        if (!event->buttons().testFlag(Qt::LeftButton))
+            CancelRowDrag();
+        else
+            TrackRowDrag(point, event->globalPosition().toPoint());
         return;
     }
     if (event->buttons().testFlag(Qt::LeftButton) && m_pressRow >= 0 &&

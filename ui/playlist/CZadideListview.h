@@ -114,6 +114,7 @@ private:
     void BeginRowDrag(int row, const QPoint& globalPos);
     void TrackRowDrag(const QPoint& viewportPoint, const QPoint& globalPos);
     void EndRowDrag(const QPoint& viewportPoint);
+    void CancelRowDrag();
 
     QPointer<QObject> m_mainWnd;
     std::unique_ptr<QLabel> m_dragImage;

@@ -445,6 +445,16 @@ TEST_F(PlaylistView, DraggingWithTheMouseMovesTheRow)
     send(QEvent::MouseMove, view.RowBand(2).center(), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPoint(5, -40), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(RowNames(view), QStringList({"b.swf", "c.swf", "a.swf", "d.swf", "e.swf"}));
+
+    // The release never reached the list: the next move without the button
+    // ends the drag, and nothing moves.
+    send(QEvent::MouseButtonPress, view.RowBand(0).center(), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, view.RowBand(2).center(), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(view.IsDraggingRow());
+    send(QEvent::MouseMove, view.RowBand(3).center(), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(view.IsDraggingRow());
+    EXPECT_FALSE(view.IsRowDrawnSelected(3));
+    EXPECT_EQ(RowNames(view), QStringList({"b.swf", "c.swf", "a.swf", "d.swf", "e.swf"}));
 }
 
 TEST_F(PlaylistView, DoubleClickPlaysAndTheToolTipShowsTheFullPath)
