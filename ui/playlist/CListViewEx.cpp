@@ -267,23 +267,27 @@ void CListViewEx::DeleteRows(const QList<int>& rows)
         keptSelected.push_back(selected[static_cast<size_t>(row)]);
     }
     m_rows->KeepRows(keep);
+    RestoreSelection(keptSelected, keptFocus);
+}
 
+void CListViewEx::RestoreSelection(const std::vector<bool>& selected, int focused)
+{
     QItemSelection selection;
-    for (size_t row = 0; row < keptSelected.size();) {
-        if (!keptSelected[row]) {
+    for (size_t row = 0; row < selected.size();) {
+        if (!selected[row]) {
             ++row;
             continue;
         }
         size_t last = row;
-        while (last + 1 < keptSelected.size() && keptSelected[last + 1])
+        while (last + 1 < selected.size() && selected[last + 1])
             ++last;
         selection.select(m_rows->index(static_cast<int>(row), 0),
                          m_rows->index(static_cast<int>(last), m_columnCount - 1));
         row = last + 1;
     }
     selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (keptFocus >= 0)
-        selectionModel()->setCurrentIndex(m_rows->index(keptFocus, 0), QItemSelectionModel::NoUpdate);
+    if (focused >= 0)
+        selectionModel()->setCurrentIndex(m_rows->index(focused, 0), QItemSelectionModel::NoUpdate);
 }
 
 // --- Current row ---
@@ -483,7 +487,12 @@ QRect CListViewEx::RowBand(int row) const
 {
     if (!m_rows->IsRow(row))
         return {};
-    const QRect rowRect = visualRect(m_rows->index(row, 0));
+    return BandOf(visualRect(m_rows->index(row, 0)));
+}
+
+QRect CListViewEx::BandOf(const QRect& rowRect) const
+{
+    // From the label to the end of the columns, and at least to the right edge.
     const int lastColumn = m_columnCount - 1;
     const int right = std::max(m_header->sectionViewportPosition(lastColumn) + m_header->sectionSize(lastColumn),
                                m_clientWidth);
@@ -514,11 +523,7 @@ void CListViewEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
 {
     const int row = index.row();
     const QRect rowRect(0, option.rect.top(), viewport()->width(), option.rect.height());
-    const int lastColumn = m_columnCount - 1;
-    const int bandRight = std::max(m_header->sectionViewportPosition(lastColumn) +
-                                       m_header->sectionSize(lastColumn),
-                                   m_clientWidth);
-    const QRect band(QPoint(LabelLeft(), rowRect.top()), QPoint(bandRight - 1, rowRect.bottom()));
+    const QRect band = BandOf(rowRect);
 
     painter->save();
     const bool selected = IsRowDrawnSelected(row);

@@ -153,8 +153,12 @@ protected:
 private:
     bool IsColumn(int column) const { return column >= 0 && column < m_columnCount; }
     void SortPass(int column, bool ascending);
+    // Selects the rows marked in `selected` (one entry per row) and puts the
+    // focus mark on row `focused` (-1: leaves it).
+    void RestoreSelection(const std::vector<bool>& selected, int focused);
     QRect ColumnRect(int column, const QRect& rowRect) const;
     QRect IconRect(const QRect& rowRect) const;
+    QRect BandOf(const QRect& rowRect) const;
     int LabelLeft() const;
     bool IsCurrentText(const QString& text) const;
     // Takes the colours not set explicitly from the list's palette.
