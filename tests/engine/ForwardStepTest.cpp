@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace forward_step;
 
 struct StepCase {
@@ -44,8 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{1, 10, 10, 240, 250, 250, 215},
         StepCase{1, 10, 33, 10, 7, 7, 7},   // 2.31 frames: 12 -> clamped to 7; 10 - 2.31 = 7.69 -> 7
         StepCase{1, 10, 5, 0, 30, 1, 0},    // 1.5 frames -> 1
-        // A negative step counts as past the end (compared unsigned).
-        StepCase{0, -20, 10, 5, 100, 100, 25}));
+        // A negative step counts as past the end.
+        StepCase{0, -20, 10, 5, 100, 100, 25},
+        // A percentage far beyond 100 jumps to either end, however large the step.
+        StepCase{1, 10, INT_MAX, 500, 100000, 100000, 0},
+        StepCase{1, 10, 4294968, 0, 100000, 100000, 0}));
 
 TEST(ForwardStep, SeekPageSize)
 {
@@ -58,4 +63,14 @@ TEST(ForwardStep, SeekPageSize)
     settings.forwardTimeValue = 7;
     EXPECT_EQ(SeekPageSize(1000, settings), 7);
     EXPECT_EQ(SeekPageSize(3, settings), 7);
+}
+
+TEST(ForwardStep, SeekPageSizeOfAHugePercentageStaysInRange)
+{
+    PlayerSettings settings;
+    settings.forwardType = 1;
+    settings.forwardPercentValue = INT_MAX;
+    EXPECT_EQ(SeekPageSize(100000, settings), INT_MAX);
+    settings.forwardPercentValue = INT_MIN;
+    EXPECT_EQ(SeekPageSize(100000, settings), INT_MIN);
 }
