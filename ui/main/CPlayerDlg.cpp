@@ -3,33 +3,24 @@
 #include "app/AppMessage.h"
 #include "app/CPlayerApp.h"
 #include "audio/CMasterVolume.h"
-#include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/ForwardStep.h"
-#include "engine/IBookmarkList.h"
-#include "platform/shell/Shell.h"
 #include "res/ButtonFont.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/CVideoView.h"
 #include "ui/main/CWindowMagnet.h"
-#include "ui/main/IPlaylistView.h"
-#include "ui/main/MainMenuBar.h"
 #include "ui/main/RidoraStatus.h"
 
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -41,7 +32,6 @@
 
 namespace {
 
-constexpr int kPositionTimerPeriodMs = 100;
 constexpr QSize kButtonSize(33, 26);
 
 // The buttons of the transport row, which all show their texts.
@@ -210,7 +200,7 @@ void CPlayerDlg::CreateControls()
 
     m_muteIcon = new ClickableIcon(m_client, [this] { OnCommand(ids::IDC_MUTE); });
     m_muteIcon->setObjectName(QString::number(ids::IDC_MUTE));
-    m_muteIcon->setPixmap(IconPixmap(res::IDI_SOUND_ON));
+    ShowMuteIcon(false);
     m_muteIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_muteIcon->resize(kMuteIconSize);
     m_controls[ids::IDC_MUTE] = m_muteIcon;
@@ -220,6 +210,12 @@ void CPlayerDlg::CreateControls()
     volumeLabel->hide();
     m_controls[ids::IDC_VOLUME_LABEL] = volumeLabel;
     FitButtonFonts();
+}
+
+void CPlayerDlg::ShowMuteIcon(bool muted)
+{
+    m_muteIcon->setPixmap(IconPixmap(muted ? res::IDI_MUTED : res::IDI_SOUND_ON));
+    m_muteIcon->update();
 }
 
 void CPlayerDlg::FitButtonFonts()
@@ -477,339 +473,6 @@ void CPlayerDlg::ShowMaximizedOrRestored(bool maximized)
         showMaximized();
     else
         showNormal();
-}
-
-// --- Commands -------------------------------------------------------------
-
-bool CPlayerDlg::OnCommand(int id, qintptr)
-{
-    CMediaPlayer* player = Player();
-    const bool hasMedia = player && player->HasMedia();
-    switch (id) {
-    case ids::IDC_PLAY:
-    case ids::IDC_PAUSE:
-    case ids::ID_PLAY_PAUSE:
-        OnPlayPause();
-        return true;
-    case ids::IDC_STOP:
-        OnStop();
-        return true;
-    case ids::IDC_PREVIOUS:
-        OnNavigate(1);
-        return true;
-    case ids::IDC_NEXT:
-        OnNavigate(0);
-        return true;
-    case ids::IDC_REWIND:
-        if (player)
-            player->Rewind();
-        return true;
-    case ids::IDC_FAST_FORWARD:
-        if (player)
-            player->FastForward();
-        return true;
-    case ids::IDC_SLOWER:
-        if (player)
-            player->ChangeRate(-0.25);
-        return true;
-    case ids::IDC_FASTER:
-        if (player)
-            player->ChangeRate(0.25);
-        return true;
-    case ids::IDC_SINGLE_STEP:
-        if (hasMedia)
-            player->SingleStep();
-        return true;
-    case ids::IDC_DVD_MENU:
-        OnDvdPopupMenu();
-        return true;
-    case ids::IDC_MUTE:
-        OnMuteToggle();
-        return true;
-    case ids::ID_VOLUME_UP:
-        OnVolumeUp();
-        return true;
-    case ids::ID_VOLUME_DOWN:
-        OnVolumeDown();
-        return true;
-    case ids::ID_FILE_OPEN:
-        OnOpenFiles();
-        return true;
-    case ids::IDC_SETTINGS:
-    case ids::ID_SETTINGS:
-        OnSettings();
-        return true;
-    case ids::ID_ADD_BOOKMARK:
-        if (m_bookmarks && hasMedia)
-            m_bookmarks->AddBookmarkInteractive();
-        return true;
-    case ids::ID_DELETE_BOOKMARK:
-        if (m_bookmarks)
-            m_bookmarks->DeleteSelectedBookmark();
-        return true;
-    case ids::ID_SHOW_HIDE_PLAYLIST:
-    case ids::IDC_PLAYLIST:
-        ShowHidePlaylist();
-        return true;
-    case ids::ID_TOP_WINDOW:
-        ToggleTopWindow(this);
-        return true;
-    case ids::ID_FULL_SCREEN:
-        HidePlaylist();
-        OnFullScreen();
-        return true;
-    case ids::IDC_FULL_SCREEN:
-        OnFullScreen();
-        return true;
-    case ids::ID_FIT_WINDOW:
-    case ids::ID_ZOOM_IN:
-    case ids::ID_ZOOM_OUT:
-    case ids::ID_NORMAL_SIZE:
-        HidePlaylist();
-        [[fallthrough]];
-    case ids::IDC_FIT_WINDOW:
-    case ids::IDC_ZOOM_IN:
-    case ids::IDC_ZOOM_OUT:
-    case ids::IDC_NORMAL_SIZE:
-        if (hasMedia) {
-            if (id == ids::ID_FIT_WINDOW || id == ids::IDC_FIT_WINDOW)
-                player->FitVideoWindow();
-            else if (id == ids::ID_ZOOM_IN || id == ids::IDC_ZOOM_IN)
-                player->ZoomIn();
-            else if (id == ids::ID_ZOOM_OUT || id == ids::IDC_ZOOM_OUT)
-                player->ZoomOut();
-            else
-                player->NormalSize();
-        }
-        return true;
-    case ids::ID_APP_EXIT:
-        close();
-        return true;
-    case ids::ID_TRAY_CLOSE:
-        emit commandReceived(id);  // the tray takes its icon away first
-        accept();
-        return true;
-    default:
-        emit commandReceived(id);
-        return false;
-    }
-}
-
-void CPlayerDlg::OnPlayPause()
-{
-    CMediaPlayer* player = Player();
-    if (!player)
-        return;
-    switch (player->State()) {
-    case PS_PLAYING:
-        player->Pause();
-        break;
-    case PS_PAUSED:
-    case PS_STOPPED:
-        player->Play();
-        StartPositionTimer();
-        break;
-    default:
-        if (m_playlistOperations)
-            m_playlistOperations->PlayFirstSelected();
-        break;
-    }
-    ApplyPlayPauseRule();
-}
-
-void CPlayerDlg::OnStop()
-{
-    CMediaPlayer* player = Player();
-    if (player && player->State() == PS_PLAYING) {
-        player->Close();
-        StopPositionTimer();
-        m_seekSlider->setRange(0, 0);
-        ResetToReady();
-        m_seekSlider->setEnabled(false);
-    }
-    ApplyPlayPauseRule();
-}
-
-void CPlayerDlg::OnNavigate(int direction)
-{
-    SendAppMessage(m_playlistView, WM_PLAYLIST_NAVIGATE, direction, 0);
-}
-
-void CPlayerDlg::OnOpenFiles()
-{
-    if (!m_playlistOperations)
-        return;
-    m_playlistOperations->DeleteAllRows();
-    const int firstAdded = m_playlistOperations->GetItemCount();
-    m_playlistOperations->AddFilesDialog();
-    m_playlistOperations->PlayItem(firstAdded);
-}
-
-void CPlayerDlg::OnSettings()
-{
-    if (m_runSettingsDialog)
-        m_runSettingsDialog(this);
-    // Changed forward settings take effect on the seek slider at once.
-    if (Player() && Player()->State() == PS_PLAYING)
-        SetSeekPageSize(Player()->TotalLength());
-}
-
-void CPlayerDlg::OnMuteToggle()
-{
-    m_muted = !m_muted;
-    if (m_muted) {
-        if (m_masterVolume)
-            m_masterVolume->Mute();
-        m_muteIcon->setPixmap(IconPixmap(res::IDI_MUTED));
-    } else {
-        m_muteIcon->setPixmap(IconPixmap(res::IDI_SOUND_ON));
-        if (m_masterVolume)
-            m_masterVolume->Unmute();
-    }
-    m_muteIcon->update();
-}
-
-void CPlayerDlg::OnVolumeUp()
-{
-    const int target = std::min(m_volumeSlider->value() + m_volumeSlider->pageStep(),
-                                m_volumeSlider->maximum() + 1);
-    m_volumeSlider->setValue(target);
-    if (m_masterVolume)
-        m_masterVolume->SetVolume(m_volumeSlider->value());
-}
-
-void CPlayerDlg::OnVolumeDown()
-{
-    const int target = std::max(m_volumeSlider->value() - m_volumeSlider->pageStep(), -1);
-    m_volumeSlider->setValue(target);
-    if (m_masterVolume)
-        m_masterVolume->SetVolume(m_volumeSlider->value());
-}
-
-void CPlayerDlg::OnFullScreen()
-{
-    CMediaPlayer* player = Player();
-    if (player && player->HasMedia() && player->GetKind() != MEDIA_AUDIO)
-        player->ToggleFullScreen();
-    if (player && player->IsFullScreen())
-        HidePlaylist();
-}
-
-void CPlayerDlg::OnDvdPopupMenu()
-{
-    CMediaPlayer* player = Player();
-    QMenu* dvdMenu = player && player->HasMedia() && player->GetKind() == MEDIA_DVD
-        ? player->DvdMenu() : nullptr;
-    if (!dvdMenu) {
-        shell::MessageBox(this, QStringLiteral("Please Insert DVD first."));
-        return;
-    }
-    for (QAction* action : dvdMenu->actions()) {
-        if (action->menu()) {
-            action->menu()->exec(QCursor::pos());
-            return;
-        }
-    }
-}
-
-void CPlayerDlg::ShowHidePlaylist()
-{
-    if (!m_playlistWindow)
-        return;
-    const bool show = !m_playlistWindow->isVisible();
-    // Until this window was on the screen its frame, which the playlist window
-    // docks to, was not known: a playlist window shown for the first time is
-    // placed now.
-    if (show && !m_playlistWindow->testAttribute(Qt::WA_WState_Created))
-        PlacePlaylistWindow();
-    m_playlistWindow->setVisible(show);
-}
-
-void CPlayerDlg::HidePlaylist()
-{
-    if (m_playlistWindow)
-        m_playlistWindow->hide();
-}
-
-void CPlayerDlg::OnPlayRequest(int kind, const QString& path)
-{
-    App().m_switchingMedia = 1;
-    CMediaPlayer* player = Player();
-    if (player) {
-        switch (kind) {
-        case MEDIA_IMAGE:
-            player->Close();
-            StopPositionTimer();
-            m_seekSlider->setRange(0, 0);
-            ResetToReady();
-            m_seekSlider->setEnabled(false);
-            player->Open(path);
-            break;
-        case MEDIA_AUDIO:
-        case MEDIA_VIDEO:
-        case MEDIA_FLASH:
-            if (player->HasMedia())
-                player->Close();
-            if (player->Open(path))
-                StartPositionTimer();
-            break;
-        case MEDIA_CLOSED:
-            player->Close();
-            StopPositionTimer();
-            ResetAfterStop();
-            break;
-        default:
-            break;
-        }
-    }
-    ApplyPlayPauseRule();
-    App().m_switchingMedia = 0;
-}
-
-void CPlayerDlg::OnSeekScroll(int code)
-{
-    CMediaPlayer* player = Player();
-    switch (code) {
-    case CTrackBar::SB_PAGELEFT:
-    case CTrackBar::SB_PAGERIGHT:
-    case CTrackBar::SB_THUMBTRACK:
-        m_seekDragging = 1;
-        return;
-    case CTrackBar::SB_ENDSCROLL:
-        m_seekDragging = 0;
-        break;
-    default:
-        break;
-    }
-    if (player)
-        player->Seek(m_seekSlider->sliderPosition());
-}
-
-void CPlayerDlg::OnVolumeScroll(int)
-{
-    if (m_masterVolume)
-        m_masterVolume->SetVolume(m_volumeSlider->sliderPosition());
-}
-
-void CPlayerDlg::StartPositionTimer()
-{
-    if (m_positionTimer == 0)
-        m_positionTimer = startTimer(kPositionTimerPeriodMs, Qt::PreciseTimer);
-}
-
-void CPlayerDlg::StopPositionTimer()
-{
-    if (m_positionTimer != 0) {
-        killTimer(m_positionTimer);
-        m_positionTimer = 0;
-    }
-}
-
-void CPlayerDlg::ApplyPlayPauseRule()
-{
-    const bool playing = Player() && Player()->State() == PS_PLAYING;
-    m_pauseButton->setVisible(playing);
-    m_playButton->setVisible(!playing);
 }
 
 // --- Events ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 class CMasterVolume;
 class CTrackBar;
@@ -138,18 +139,43 @@ private:
     // The shut-down sequence, run once however the window ends.
     void DestroyWindow();
 
+    void ShowMuteIcon(bool muted);
+
+    // Each command id and its handler.
+    struct CommandRoute {
+        int id;
+        void (CPlayerDlg::*handler)();
+        bool hidesPlaylist = false;
+    };
+    static std::span<const CommandRoute> CommandRoutes();
+
     void OnPlayPause();
     void OnStop();
-    void OnNavigate(int direction);
-    void OnOpenFiles();
-    void OnSettings();
+    void OnPrevious();
+    void OnNext();
+    void OnRewind();
+    void OnFastForward();
+    void OnSlower();
+    void OnFaster();
+    void OnSingleStep();
+    void OnDvdPopupMenu();
     void OnMuteToggle();
     void OnVolumeUp();
     void OnVolumeDown();
-    void OnFullScreen();
-    void OnDvdPopupMenu();
+    void OnOpenFiles();
+    void OnSettings();
+    void OnAddBookmark();
+    void OnDeleteBookmark();
     void ShowHidePlaylist();
     void HidePlaylist();
+    void OnTopWindow();
+    void OnFullScreen();
+    void OnFitWindow();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnNormalSize();
+    void OnExit();
+    void OnTrayClose();
     void StartPositionTimer();
     void StopPositionTimer();
     // Pause shown while playing, play otherwise.
