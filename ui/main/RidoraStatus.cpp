@@ -25,7 +25,6 @@ RidoraStatus::RidoraStatus(QWidget* parent) : QWidget(parent)
     // Template positions (29,4 and 70,4 in dialog units) until the first layout.
     m_statusText = MakeStatic(this, 1044, QPoint(43, 6));
     m_counterText = MakeStatic(this, 1041, QPoint(105, 6));
-    m_created = true;
 }
 
 void RidoraStatus::SetStatusText(const QString& text)
@@ -57,9 +56,7 @@ QString RidoraStatus::CounterText() const
 void RidoraStatus::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_created) {
-        m_statusText->setGeometry(1, 1, 50, 18);
-        m_counterText->setGeometry(width() - 82, 1, 80, 18);
-    }
+    m_statusText->setGeometry(1, 1, 50, 18);
+    m_counterText->setGeometry(width() - 82, 1, 80, 18);
     update();
 }

@@ -28,6 +28,5 @@ protected:
 private:
     QLabel* m_statusText;   // static 1044
     QLabel* m_counterText;  // static 1041
-    bool m_created = false;
     long m_total = 0;
 };
