@@ -65,21 +65,42 @@ bool CShockwaveflash1::IsPlaylistCommand(int id)
         || (id >= ids::ID_REPEAT_PLAYLIST && id <= ids::ID_PLAY_WHEN_LOADED);
 }
 
-QMenu* CShockwaveflash1::BuildContextMenu()
+QMenu* CShockwaveflash1::CreatePlayerPopupMenu()
 {
-    m_pContextMenu.reset(res::CreatePopupMenu181());
-    QMenu* pop = m_pContextMenu.get();
+    QMenu* pop = res::CreatePopupMenu181();
     const PlayerSettings& settings = App().settings;
     CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
     CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
     CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
     CheckOption(pop, ids::ID_PLAY_WHEN_LOADED, settings.playlistAutoPlay);
-    AddBookmarkItems(pop);
     if (Player() && Player()->GetKind() == MEDIA_DVD && Player()->DvdMenu()) {
         QAction* dvd = pop->addMenu(Player()->DvdMenu());
         dvd->setText(QStringLiteral("DVD"));
     }
     return pop;
+}
+
+bool CShockwaveflash1::RoutePopupCommand(int id, qintptr lParam, QObject* mainWindow,
+                                         QObject* playlistWindow)
+{
+    if (IsPlayerCommand(id)) {
+        SendCommand(mainWindow, id, lParam);
+        return mainWindow != nullptr;
+    }
+    if (IsPlaylistCommand(id)) {
+        SendCommand(playlistWindow, id, lParam);
+        return playlistWindow != nullptr;
+    }
+    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
+        return Player()->DvdCommand(id, lParam);
+    return false;
+}
+
+QMenu* CShockwaveflash1::BuildContextMenu()
+{
+    m_pContextMenu.reset(CreatePlayerPopupMenu());
+    AddBookmarkItems(m_pContextMenu.get());
+    return m_pContextMenu.get();
 }
 
 void CShockwaveflash1::AddBookmarkItems(QMenu* pop)
@@ -118,17 +139,7 @@ bool CShockwaveflash1::OnCommand(int id, qintptr lParam)
         m_pBookmarkList->GoToBookmark(id - ids::ID_BOOKMARK_ITEM_FIRST);
         return true;
     }
-    if (IsPlayerCommand(id)) {
-        SendCommand(m_pMainWnd, id, lParam);
-        return m_pMainWnd != nullptr;
-    }
-    if (IsPlaylistCommand(id)) {
-        SendCommand(m_pPlaylistWnd, id, lParam);
-        return m_pPlaylistWnd != nullptr;
-    }
-    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
-        return Player()->DvdCommand(id, lParam);
-    return false;
+    return RoutePopupCommand(id, lParam, m_pMainWnd, m_pPlaylistWnd);
 }
 
 void CShockwaveflash1::mousePressEvent(QMouseEvent* event)

@@ -35,6 +35,15 @@ public:
     static bool IsPlayerCommand(int id);
     static bool IsPlaylistCommand(int id);
 
+    // Menu 181 as the player shows it, here and in the video view: the playlist
+    // options checked from the settings, the DVD menu at its end while a DVD is open.
+    static QMenu* CreatePlayerPopupMenu();
+    // Routes a command of that menu: player commands to `mainWindow`, playlist
+    // commands to `playlistWindow`, anything else to the DVD menus while a DVD is
+    // open. True when the command went somewhere.
+    static bool RoutePopupCommand(int id, qintptr lParam, QObject* mainWindow,
+                                  QObject* playlistWindow);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

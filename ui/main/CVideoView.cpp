@@ -21,12 +21,6 @@ CMediaPlayer* Player()
     return App().m_mediaPlayer;
 }
 
-void CheckOption(QMenu* pop, int id, int setting)
-{
-    if (QAction* action = res::FindCommand(pop, id))
-        action->setChecked(setting == 1);
-}
-
 }  // namespace
 
 CVideoView::CVideoView(QWidget* mainWindow, QWidget* parent)
@@ -50,17 +44,7 @@ CVideoView::~CVideoView()
 
 bool CVideoView::OnCommand(int id, qintptr lParam)
 {
-    if (CShockwaveflash1::IsPlayerCommand(id)) {
-        SendCommand(m_mainWindow, id, lParam);
-        return m_mainWindow != nullptr;
-    }
-    if (CShockwaveflash1::IsPlaylistCommand(id)) {
-        SendCommand(m_playlistWindow, id, lParam);
-        return m_playlistWindow != nullptr;
-    }
-    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
-        return Player()->DvdCommand(id, lParam);
-    return false;
+    return CShockwaveflash1::RoutePopupCommand(id, lParam, m_mainWindow, m_playlistWindow);
 }
 
 void CVideoView::ReleasePopupMenu()
@@ -78,18 +62,8 @@ void CVideoView::ReleasePopupMenu()
 QMenu* CVideoView::BuildPopupMenu()
 {
     ReleasePopupMenu();
-    m_popupMenu.reset(res::CreatePopupMenu181());
-    QMenu* pop = m_popupMenu.get();
-    const PlayerSettings& settings = App().settings;
-    CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
-    CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
-    CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
-    CheckOption(pop, ids::ID_PLAY_WHEN_LOADED, settings.playlistAutoPlay);
-    if (Player() && Player()->GetKind() == MEDIA_DVD && Player()->DvdMenu()) {
-        QAction* dvd = pop->addMenu(Player()->DvdMenu());
-        dvd->setText(QStringLiteral("DVD"));
-    }
-    return pop;
+    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu());
+    return m_popupMenu.get();
 }
 
 CVideoView::Picture CVideoView::PictureToShow() const
