@@ -1,6 +1,7 @@
 #include "ui/bookmarks/CBookmarkDlg.h"
 
 #include "platform/shell/Shell.h"
+#include "res/ControlId.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,16 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void SetControlId(QWidget* control, int id)
-{
-    control->setObjectName(QStringLiteral("ctl%1").arg(id));
-    control->setProperty("controlId", id);
-}
-
-}  // namespace
 
 CBookmarkDlg::CBookmarkDlg(QWidget* parent) : QDialog(parent), m_titleEdit(new QLineEdit(this))
 {

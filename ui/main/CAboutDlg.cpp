@@ -1,5 +1,6 @@
 #include "ui/main/CAboutDlg.h"
 
+#include "res/ControlId.h"
 #include "res/Resources.h"
 
 #include <QGridLayout>
@@ -7,32 +8,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <typename Control>
-Control* Tagged(Control* control, int id)
-{
-    control->setObjectName(QStringLiteral("ctl%1").arg(id));
-    control->setProperty("controlId", id);
-    return control;
-}
-
-}  // namespace
-
 CAboutDlg::CAboutDlg(QWidget* parent, const QIcon& icon) : QDialog(parent)
 {
     const QIcon mainIcon = icon.isNull() ? res::LoadIcon(res::IDI_MAIN) : icon;
     setWindowTitle(QStringLiteral("Korvane"));
     setWindowIcon(mainIcon);
 
-    auto* iconLabel = Tagged(new QLabel(this), IDC_ABOUT_ICON);
+    auto* iconLabel = SetControlId(new QLabel(this), IDC_ABOUT_ICON);
     iconLabel->setPixmap(mainIcon.pixmap(32, 32));
-    auto* nameLabel = Tagged(new QLabel(QStringLiteral("Korvane"), this), IDC_ABOUT_NAME);
-    auto* secondLine = Tagged(new QLabel(this), IDC_ABOUT_LINE2);
-    m_versionLabel = Tagged(new QLabel(QStringLiteral("Static"), this), IDC_VERSION);
-    auto* okButton = Tagged(new QPushButton(QStringLiteral("OK"), this), IDOK_BUTTON);
+    auto* nameLabel = SetControlId(new QLabel(QStringLiteral("Korvane"), this), IDC_ABOUT_NAME);
+    auto* secondLine = SetControlId(new QLabel(this), IDC_ABOUT_LINE2);
+    m_versionLabel = SetControlId(new QLabel(QStringLiteral("Static"), this), IDC_VERSION);
+    auto* okButton = SetControlId(new QPushButton(QStringLiteral("OK"), this), IDOK_BUTTON);
     okButton->setDefault(true);
-    m_downloadButton = Tagged(new QPushButton(QStringLiteral("Button2"), this), IDC_DOWNLOAD);
+    m_downloadButton = SetControlId(new QPushButton(QStringLiteral("Button2"), this), IDC_DOWNLOAD);
     m_downloadButton->setAutoDefault(false);
     m_downloadButton->hide();
 

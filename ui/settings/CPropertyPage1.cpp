@@ -1,7 +1,7 @@
 #include "ui/settings/CPropertyPage1.h"
 
 #include "app/CPlayerApp.h"
-#include "ui/settings/ControlId.h"
+#include "res/ControlId.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

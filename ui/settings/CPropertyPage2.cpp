@@ -1,7 +1,7 @@
 #include "ui/settings/CPropertyPage2.h"
 
 #include "app/CPlayerApp.h"
-#include "ui/settings/ControlId.h"
+#include "res/ControlId.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "ui/settings/CPropertySheetSettings.h"
 
 #include "platform/shell/Shell.h"
-#include "ui/settings/ControlId.h"
+#include "res/ControlId.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

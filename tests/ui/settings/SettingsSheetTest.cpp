@@ -3,7 +3,7 @@
 #include "app/CPlayerApp.h"
 #include "platform/registry/RegKey.h"
 #include "tests/support/ScriptedShell.h"
-#include "ui/settings/ControlId.h"
+#include "res/ControlId.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
