@@ -14,14 +14,6 @@
 
 #include <QMenu>
 
-namespace {
-
-// AboutDownloadButtonText gives the whole caption; the about box adds this
-// beginning to the version itself.
-const QString kDownloadCaptionStart = QStringLiteral("Download new version: ");
-
-}  // namespace
-
 MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window) : MainWindowAssembly(window, Parts{}) {}
 
 MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, Parts parts)
@@ -137,9 +129,9 @@ void MainWindowAssembly::OnCommand(int id)
 void MainWindowAssembly::ShowAboutBox()
 {
     CAboutDlg about(&m_window);
-    const QString caption = AboutDownloadButtonText();
-    if (caption.startsWith(kDownloadCaptionStart))
-        about.ShowDownloadButton(caption.mid(kDownloadCaptionStart.size()));
+    const QString newVersion = AboutDownloadVersion();
+    if (!newVersion.isEmpty())
+        about.ShowDownloadButton(newVersion);
     else
         about.HideDownloadButton();
     connect(&about, &CAboutDlg::downloadClicked, &about, [&about] { OpenAboutDownloadPage(&about); });

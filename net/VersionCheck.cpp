@@ -109,12 +109,18 @@ bool RunUpgradeCommand(QWidget* owner)
     return CheckForUpgrade(true, owner) && ConfirmCloseForUpgrade(owner);
 }
 
-QString AboutDownloadButtonText()
+QString AboutDownloadVersion()
 {
     QString versionText;
     if (upgrade::AboutDownloadUrl().isEmpty() || !IsNewVersionAvailable(versionText))
         return {};
-    return QStringLiteral("Download new version: ") + versionText;
+    return versionText;
+}
+
+QString AboutDownloadButtonText()
+{
+    const QString versionText = AboutDownloadVersion();
+    return versionText.isEmpty() ? QString() : QStringLiteral("Download new version: ") + versionText;
 }
 
 bool OpenAboutDownloadPage(QWidget* owner)

@@ -40,6 +40,10 @@ bool ConfirmCloseForUpgrade(QWidget* owner);
 // Returns true when the main window should end with OK.
 bool RunUpgradeCommand(QWidget* owner);
 
+// The newer version the about box offers for download: empty when the service
+// offers none, cannot be reached, or no download site is configured.
+QString AboutDownloadVersion();
+
 // The about box's download button: its caption ("Download new version: " and the
 // newer version) when the service offers a newer release and a download site is
 // configured; an empty text means the button stays hidden.
