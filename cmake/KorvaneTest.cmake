@@ -5,14 +5,6 @@ include(GoogleTest)
 # Widget tests run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 function(korvane_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  # While a suite is being written its list may name files that do not exist
-  # yet; outside CI that skips the suite instead of breaking every build.
-  foreach(source IN LISTS T_SOURCES)
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source} AND NOT DEFINED ENV{CI})
-      message(WARNING "${T_NAME}: ${source} is missing; suite skipped")
-      return()
-    endif()
-  endforeach()
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
