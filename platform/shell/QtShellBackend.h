@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell/Shell.h"
+#include "platform/shell/ShellBackend.h"
 
 namespace shell {
 
