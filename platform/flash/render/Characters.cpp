@@ -1,7 +1,6 @@
 #include "platform/flash/render/Characters.h"
 
-#include "platform/flash/render/MorphShapeDecoder.h"
-
+#include "platform/flash/render/MorphInterpolation.h"
 
 namespace flash {
 
