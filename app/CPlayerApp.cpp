@@ -3,11 +3,10 @@
 #include "app/MainWindowAssembly.h"
 #include "app/SettingsStore.h"
 #include "app/Skin.h"
-#include "platform/shell/SingleInstanceLock.h"
 #include "platform/shell/Shell.h"
+#include "platform/shell/SingleInstanceLock.h"
 #include "platform/shell/TerminationSignals.h"
 #include "ui/main/CPlayerDlg.h"
-#include "ui/main/CWindowMagnet.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -15,7 +14,6 @@
 namespace {
 
 const QString kInstanceLockName = QStringLiteral("Korvane Is Running");
-const QString kFolderChooserTitle = QStringLiteral("Choose the directory to save captured image...");
 
 // QDialog::exec() ends as soon as the dialog is hidden, and the player hides
 // its window to the tray; so the run lasts until the window is finished instead.
@@ -29,13 +27,7 @@ void RunUntilFinished(QDialog& window)
 
 }  // namespace
 
-CPlayerApp& App()
-{
-    static CPlayerApp instance;
-    return instance;
-}
-
-CPlayerApp::CPlayerApp() : m_windowMagnet(std::make_unique<CWindowMagnet>()) {}
+CPlayerApp::CPlayerApp() = default;
 CPlayerApp::~CPlayerApp() = default;
 
 bool CPlayerApp::InitInstance()
@@ -52,8 +44,9 @@ bool CPlayerApp::InitInstance()
     if (shell::TerminationSignals::Received())
         return false;
 
-    CPlayerDlg mainWindow;
-    MainWindowAssembly assembly(mainWindow);
+    CPlayerDlg mainWindow(m_session.settings, m_session.saveSettings, m_session.mediaPlayer,
+                          m_session.switchingMedia, m_session.windowMagnet);
+    MainWindowAssembly assembly(mainWindow, m_session);
     if (!assembly.Assemble())
         return false;
     QPointer<CPlayerDlg> running(&mainWindow);
@@ -77,24 +70,7 @@ int CPlayerApp::ExitInstance()
     return 0;
 }
 
-CWindowMagnet& CPlayerApp::WindowMagnet()
-{
-    return *m_windowMagnet;
-}
-
 void CPlayerApp::LoadSettings()
 {
-    SettingsStore().Load(settings);
-}
-
-void CPlayerApp::SaveSettings(int group)
-{
-    SettingsStore().Save(settings, group);
-}
-
-void CPlayerApp::ChooseFolder(QString& folder, QWidget* owner, const QString& initialFolder)
-{
-    const QString chosen = shell::backend().chooseFolder(owner, kFolderChooserTitle, initialFolder);
-    if (!chosen.isEmpty())
-        folder = chosen;
+    SettingsStore().Load(m_session.settings);
 }

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "app/PlayerSettings.h"
-
-#include <QString>
+#include "app/PlayerSession.h"
 
 #include <memory>
 
-class CMediaPlayer;
-class CWindowMagnet;
-class QWidget;
 namespace shell { class SingleInstanceLock; }
 
-// The one application object: runs the main window and holds what several
-// windows share (the settings, the media player, the docking helper).
+// The one application object: start-up (the single-instance lock, the settings,
+// the skin, the main window and its run) and shut-down. It keeps what the
+// windows share for as long as the main window runs.
 class CPlayerApp {
 public:
     CPlayerApp();
@@ -27,22 +23,8 @@ public:
     int ExitInstance();
 
     void LoadSettings();
-    void SaveSettings(int group);
-
-    // Shows the folder chooser with `initialFolder` preselected; on confirmation
-    // the chosen folder replaces `folder`, on cancel `folder` is left as it was.
-    void ChooseFolder(QString& folder, QWidget* owner, const QString& initialFolder);
-
-    PlayerSettings settings;
-    CMediaPlayer* m_mediaPlayer = nullptr;
-    int m_switchingMedia = 0;
-    // The docking helper shared by the main window, the playlist window and the video view.
-    CWindowMagnet& WindowMagnet();
 
 private:
+    PlayerSession m_session;
     std::unique_ptr<shell::SingleInstanceLock> m_instanceMutex;
-    std::unique_ptr<CWindowMagnet> m_windowMagnet;
 };
-
-// The application object of this process.
-CPlayerApp& App();

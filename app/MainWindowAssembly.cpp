@@ -1,5 +1,6 @@
 #include "app/MainWindowAssembly.h"
 
+#include "app/PlayerSession.h"
 #include "audio/CMasterVolume.h"
 #include "net/VersionCheck.h"
 #include "platform/shell/Shell.h"
@@ -14,10 +15,13 @@
 
 #include <QMenu>
 
-MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window) : MainWindowAssembly(window, Parts{}) {}
+MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, PlayerSession& session)
+    : MainWindowAssembly(window, session, Parts{})
+{
+}
 
-MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, Parts parts)
-    : m_window(window), m_parts(std::move(parts))
+MainWindowAssembly::MainWindowAssembly(CPlayerDlg& window, PlayerSession& session, Parts parts)
+    : m_window(window), m_session(session), m_parts(std::move(parts))
 {
     if (!m_parts.masterVolume)
         m_parts.masterVolume = [] { return std::make_unique<CMasterVolume>(); };
@@ -54,14 +58,19 @@ QMenu* MainWindowAssembly::TrayMenu() const
 bool MainWindowAssembly::Assemble()
 {
     // Before anything is built that the window's shut-down would save.
-    if (!m_window.RunStartupUpgradeCheck([](QWidget* owner) { return ::RunStartupUpgradeCheck(owner); }))
+    if (!m_window.RunStartupUpgradeCheck([this](QWidget* owner) {
+            return ::RunStartupUpgradeCheck(owner, m_session.settings, m_session.saveSettings);
+        }))
         return false;
 
     AttachMasterVolume();
     AttachPlaylistWindow();
     AttachMenus();
     AttachTray();
-    m_window.SetSettingsDialog([](QWidget* parent) { ShowSettingsDialog(parent); });
+    m_window.SetSettingsDialog([this](QWidget* parent) {
+        ShowSettingsDialog(parent, m_session.settings, m_session.saveSettings,
+                           BalanceToMediaPlayer(m_session.mediaPlayer));
+    });
     connect(&m_window, &CPlayerDlg::commandReceived, this, &MainWindowAssembly::OnCommand);
 
     m_playlistWindow->LoadDefaultPlaylist();
@@ -75,8 +84,9 @@ void MainWindowAssembly::AttachMasterVolume()
 
 void MainWindowAssembly::AttachPlaylistWindow()
 {
-    m_playlistWindow = new CPlaylistDlg(&m_window);
-    m_bookmarkList = new CBookmarkListview(m_playlistWindow);
+    m_playlistWindow = new CPlaylistDlg(m_session.settings, m_session.switchingMedia,
+                                        m_session.mediaPlayer, m_session.windowMagnet, &m_window);
+    m_bookmarkList = new CBookmarkListview(m_session.mediaPlayer, m_playlistWindow);
     m_playlistWindow->SetBookmarkList(m_bookmarkList);
     m_playlistWindow->SetMainWindow(&m_window);
     CZadideListview* view = m_playlistWindow->PlaylistView();
@@ -140,6 +150,6 @@ void MainWindowAssembly::ShowAboutBox()
 
 void MainWindowAssembly::RunUpgrade()
 {
-    if (RunUpgradeCommand(&m_window))
+    if (RunUpgradeCommand(&m_window, m_session.settings, m_session.saveSettings))
         m_window.accept();
 }

@@ -14,6 +14,7 @@ class CPlayerDlg;
 class CPlaylistDlg;
 class MainMenuBar;
 class QMenu;
+struct PlayerSession;
 
 // Puts the main window together with the parts around it, in the order the
 // window initialises: the start-up version check, the master volume, the
@@ -33,8 +34,9 @@ public:
         std::unique_ptr<CTrayIcon::Backend> trayBackend;
     };
 
-    explicit MainWindowAssembly(CPlayerDlg& window);
-    MainWindowAssembly(CPlayerDlg& window, Parts parts);
+    // `window` was made with the pieces of `session`; the parts around it get theirs.
+    MainWindowAssembly(CPlayerDlg& window, PlayerSession& session);
+    MainWindowAssembly(CPlayerDlg& window, PlayerSession& session, Parts parts);
     ~MainWindowAssembly() override;
 
     // Builds the window. False when the start-up check found a new version the
@@ -58,6 +60,7 @@ private:
     bool HideToTray();
 
     CPlayerDlg& m_window;
+    PlayerSession& m_session;
     Parts m_parts;
     QPointer<CPlaylistDlg> m_playlistWindow;
     QPointer<CBookmarkListview> m_bookmarkList;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 
 #include <QString>
 

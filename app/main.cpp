@@ -7,7 +7,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
-    CPlayerApp& app = App();
+    CPlayerApp app;
     app.InitInstance();
     return app.ExitInstance();
 }

@@ -1,5 +1,6 @@
 // Playlist operations on long lists: adding, loading, saving, sorting and
 // removing at 100,000 rows, with the view shown as in the program.
+#include "core/PlayerSettings.h"
 #include "ui/playlist/CZadideListview.h"
 #include "ui/playlist/PlaylistFile.h"
 
@@ -27,9 +28,13 @@ QStringList MoviePaths(int count)
     return paths;
 }
 
+// The options the view reads (the defaults) and its "switching media" flag.
+const PlayerSettings kSettings;
+int switchingMedia = 0;
+
 std::unique_ptr<CZadideListview> ShownView()
 {
-    auto view = std::make_unique<CZadideListview>();
+    auto view = std::make_unique<CZadideListview>(kSettings, switchingMedia);
     view->resize(320, 400);
     view->show();
     QApplication::processEvents();

@@ -1,6 +1,5 @@
 #include "engine/CMediaPlayer.h"
 
-#include "app/CPlayerApp.h"
 #include "engine/CaptionText.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/IPlayerWindow.h"
@@ -11,8 +10,9 @@
 
 using namespace graph;
 
-CMediaPlayer::CMediaPlayer(QWidget* view, CShockwaveflash1* flash)
-    : CMediaPlayerBase(view, flash)
+CMediaPlayer::CMediaPlayer(QWidget* view, flash::FlashPlayer* flash,
+                           const PlayerSettings& settings, int& switchingMedia)
+    : CMediaPlayerBase(view, flash, settings, switchingMedia)
 {
 }
 

@@ -10,7 +10,8 @@
 // place of the DVD layer. Operations that differ for a DVD (kind 8) branch here.
 class CMediaPlayer : public CMediaPlayerBase {
 public:
-    CMediaPlayer(QWidget* view, CShockwaveflash1* flash);
+    CMediaPlayer(QWidget* view, flash::FlashPlayer* flash, const PlayerSettings& settings,
+                 int& switchingMedia);
     ~CMediaPlayer() override;
 
     // CloseDvd for a DVD, else CloseFile.

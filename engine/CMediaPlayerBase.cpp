@@ -1,14 +1,14 @@
 #include "engine/CMediaPlayerBase.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "core/PlayerSettings.h"
 #include "engine/BookmarkFilePath.h"
 #include "engine/CaptionText.h"
 #include "engine/CMediaClassifier.h"
-#include "engine/CShockwaveflash1.h"
 #include "engine/ForwardStep.h"
 #include "engine/IBookmarkList.h"
 #include "engine/IPlayerWindow.h"
+#include "platform/flash/FlashPlayer.h"
 #include "platform/shell/Shell.h"
 
 #include <QDebug>
@@ -19,8 +19,10 @@
 
 using namespace graph;
 
-CMediaPlayerBase::CMediaPlayerBase(QWidget* view, CShockwaveflash1* flash)
-    : m_pFlash(flash), m_pView(view), m_nKind(MEDIA_CLOSED), m_nState(PS_IDLE)
+CMediaPlayerBase::CMediaPlayerBase(QWidget* view, flash::FlashPlayer* flash,
+                                   const PlayerSettings& settings, int& switchingMedia)
+    : m_pFlash(flash), m_pView(view), m_nKind(MEDIA_CLOSED), m_nState(PS_IDLE),
+      m_settings(settings), m_switchingMedia(switchingMedia)
 {
     if (m_pFlash)
         m_pFlash->hide();
@@ -230,7 +232,7 @@ int CMediaPlayerBase::FlashFastForward()
     if (!FlashPlaying())
         return 1;
     GoToFlashFrame(forward_step::FastForwardTarget(m_pFlash->CurrentFrame(), m_nTotal,
-                                                   App().settings));
+                                                   m_settings));
     return 0;
 }
 
@@ -239,7 +241,7 @@ int CMediaPlayerBase::FlashRewind()
     if (!FlashPlaying())
         return 1;
     GoToFlashFrame(forward_step::RewindTarget(m_pFlash->CurrentFrame(), m_nTotal,
-                                              App().settings));
+                                              m_settings));
     return 0;
 }
 
@@ -273,7 +275,7 @@ void CMediaPlayerBase::Tick()
 void CMediaPlayerBase::EndOfMedium()
 {
     CloseFile();
-    App().m_switchingMedia = 1;
+    m_switchingMedia = 1;
     // Queued rather than sent: the playlist answers with the next play request, and
     // a run of media that end at once (damaged files in a repeating playlist) must
     // not nest one request inside the other without bound.
@@ -448,7 +450,7 @@ void CMediaPlayerBase::SendCaption(const QString& text)
 
 QString CMediaPlayerBase::BookmarkFilePath() const
 {
-    return BookmarkFilePathFor(App().settings.tempPath, m_szFile);
+    return BookmarkFilePathFor(m_settings.tempPath, m_szFile);
 }
 
 void CMediaPlayerBase::Repaint()

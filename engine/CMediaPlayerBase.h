@@ -8,11 +8,12 @@
 
 #include <memory>
 
-class CShockwaveflash1;
 class IBookmarkList;
 class IPlayerWindow;
 class QObject;
 class QWidget;
+struct PlayerSettings;
+namespace flash { class FlashPlayer; }
 
 // The file and Flash side of the playback engine, and the graph interfaces it
 // shares with the DVD layer of CMediaPlayer. Only CMediaPlayer is ever created.
@@ -20,7 +21,10 @@ class CMediaPlayerBase {
 public:
     // `view` parents the video and receives the caption and graph messages;
     // `flash` is the view's Flash control. Neither is owned. The control is hidden.
-    CMediaPlayerBase(QWidget* view, CShockwaveflash1* flash);
+    // `settings` give the forward steps and the bookmark folder; `switchingMedia`
+    // is set when a medium ends by itself and the playlist is asked for the next.
+    CMediaPlayerBase(QWidget* view, flash::FlashPlayer* flash, const PlayerSettings& settings,
+                     int& switchingMedia);
     virtual ~CMediaPlayerBase();
     CMediaPlayerBase(const CMediaPlayerBase&) = delete;
     CMediaPlayerBase& operator=(const CMediaPlayerBase&) = delete;
@@ -92,7 +96,7 @@ protected:
     void ReleaseGraph();
     void SendCaption(const QString& text);
 
-    QPointer<CShockwaveflash1> m_pFlash;
+    QPointer<flash::FlashPlayer> m_pFlash;
     QPointer<QWidget> m_pView;
     QString m_szFile;
     int m_bFullScreen = 0;
@@ -119,4 +123,6 @@ protected:
     IBookmarkList* m_pBookmarks = nullptr;
     IPlayerWindow* m_pMainWindow = nullptr;
     QPointer<QObject> m_navigateTarget;
+    const PlayerSettings& m_settings;
+    int& m_switchingMedia;
 };

@@ -1,10 +1,11 @@
 #include "engine/CShockwaveflash1.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "core/PlayerSettings.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/IBookmarkList.h"
+#include "engine/MediaPlayerSlot.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 
@@ -33,14 +34,11 @@ void CheckOption(QMenu* pop, int id, int setting)
         action->setChecked(setting == 1);
 }
 
-CMediaPlayer* Player()
-{
-    return App().m_mediaPlayer;
-}
-
 }  // namespace
 
-CShockwaveflash1::CShockwaveflash1(QWidget* parent) : flash::FlashPlayer(parent)
+CShockwaveflash1::CShockwaveflash1(const PlayerSettings& settings, const MediaPlayerSlot& player,
+                                   QWidget* parent)
+    : flash::FlashPlayer(parent), m_settings(settings), m_player(player)
 {
     setObjectName(QString::number(ids::IDC_FLASH));
     // A right click shows the program's menu, never the player's own beside it.
@@ -65,23 +63,22 @@ bool CShockwaveflash1::IsPlaylistCommand(int id)
         || (id >= ids::ID_REPEAT_PLAYLIST && id <= ids::ID_PLAY_WHEN_LOADED);
 }
 
-QMenu* CShockwaveflash1::CreatePlayerPopupMenu()
+QMenu* CShockwaveflash1::CreatePlayerPopupMenu(const PlayerSettings& settings, CMediaPlayer* player)
 {
     QMenu* pop = res::CreatePopupMenu181();
-    const PlayerSettings& settings = App().settings;
     CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
     CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
     CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
     CheckOption(pop, ids::ID_PLAY_WHEN_LOADED, settings.playlistAutoPlay);
-    if (Player() && Player()->GetKind() == MEDIA_DVD && Player()->DvdMenu()) {
-        QAction* dvd = pop->addMenu(Player()->DvdMenu());
+    if (player && player->GetKind() == MEDIA_DVD && player->DvdMenu()) {
+        QAction* dvd = pop->addMenu(player->DvdMenu());
         dvd->setText(QStringLiteral("DVD"));
     }
     return pop;
 }
 
 bool CShockwaveflash1::RoutePopupCommand(int id, qintptr lParam, QObject* mainWindow,
-                                         QObject* playlistWindow)
+                                         QObject* playlistWindow, CMediaPlayer* player)
 {
     if (IsPlayerCommand(id)) {
         SendCommand(mainWindow, id, lParam);
@@ -91,14 +88,14 @@ bool CShockwaveflash1::RoutePopupCommand(int id, qintptr lParam, QObject* mainWi
         SendCommand(playlistWindow, id, lParam);
         return playlistWindow != nullptr;
     }
-    if (Player() && Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD)
-        return Player()->DvdCommand(id, lParam);
+    if (player && player->HasMedia() && player->GetKind() == MEDIA_DVD)
+        return player->DvdCommand(id, lParam);
     return false;
 }
 
 QMenu* CShockwaveflash1::BuildContextMenu()
 {
-    m_pContextMenu.reset(CreatePlayerPopupMenu());
+    m_pContextMenu.reset(CreatePlayerPopupMenu(m_settings, m_player.Get()));
     AddBookmarkItems(m_pContextMenu.get());
     return m_pContextMenu.get();
 }
@@ -139,7 +136,7 @@ bool CShockwaveflash1::OnCommand(int id, qintptr lParam)
         m_pBookmarkList->GoToBookmark(id - ids::ID_BOOKMARK_ITEM_FIRST);
         return true;
     }
-    return RoutePopupCommand(id, lParam, m_pMainWnd, m_pPlaylistWnd);
+    return RoutePopupCommand(id, lParam, m_pMainWnd, m_pPlaylistWnd, m_player.Get());
 }
 
 void CShockwaveflash1::mousePressEvent(QMouseEvent* event)

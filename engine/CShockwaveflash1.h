@@ -6,8 +6,11 @@
 
 #include <memory>
 
+class CMediaPlayer;
 class IBookmarkList;
+class MediaPlayerSlot;
 class QMenu;
+struct PlayerSettings;
 
 // The Flash control as the player hosts it: the movie surface, its right-click
 // menu (menu 181 with the bookmark titles) and the routing of that menu's commands.
@@ -15,7 +18,9 @@ class CShockwaveflash1 : public flash::FlashPlayer {
     Q_OBJECT
 
 public:
-    explicit CShockwaveflash1(QWidget* parent = nullptr);
+    // `settings` check the playlist options of the menu; `player` gives its DVD part.
+    CShockwaveflash1(const PlayerSettings& settings, const MediaPlayerSlot& player,
+                     QWidget* parent = nullptr);
     ~CShockwaveflash1() override;
 
     // Receivers of the routed commands; any of them may be null.
@@ -36,13 +41,14 @@ public:
     static bool IsPlaylistCommand(int id);
 
     // Menu 181 as the player shows it, here and in the video view: the playlist
-    // options checked from the settings, the DVD menu at its end while a DVD is open.
-    static QMenu* CreatePlayerPopupMenu();
+    // options checked from the settings, the DVD menu at its end while `player`
+    // (which may be null) has a DVD open.
+    static QMenu* CreatePlayerPopupMenu(const PlayerSettings& settings, CMediaPlayer* player);
     // Routes a command of that menu: player commands to `mainWindow`, playlist
-    // commands to `playlistWindow`, anything else to the DVD menus while a DVD is
-    // open. True when the command went somewhere.
+    // commands to `playlistWindow`, anything else to the DVD menus while `player`
+    // has a DVD open. True when the command went somewhere.
     static bool RoutePopupCommand(int id, qintptr lParam, QObject* mainWindow,
-                                  QObject* playlistWindow);
+                                  QObject* playlistWindow, CMediaPlayer* player);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +57,8 @@ protected:
 private:
     void AddBookmarkItems(QMenu* pop);
 
+    const PlayerSettings& m_settings;
+    const MediaPlayerSlot& m_player;
     std::unique_ptr<QMenu> m_pContextMenu;
     QPointer<QObject> m_pMainWnd;
     QPointer<QObject> m_pPlaylistWnd;

@@ -1,6 +1,5 @@
 #include "net/CUpgradeDlg.h"
 
-#include "app/CPlayerApp.h"
 #include "net/ReleaseNotes.h"
 #include "net/UpgradeService.h"
 
@@ -24,8 +23,11 @@ QString DisplayText(QString text)
 
 }  // namespace
 
-CUpgradeDlg::CUpgradeDlg(const QString& message, QWidget* owner)
+CUpgradeDlg::CUpgradeDlg(const QString& message, PlayerSettings& settings,
+                         SettingsSaver saveSettings, QWidget* owner)
     : QDialog(owner),
+      m_settings(settings),
+      m_saveSettings(std::move(saveSettings)),
       m_message(new QLabel(DisplayText(message), this)),
       m_notes(new QPlainTextEdit(this)),
       m_noCheckUpgrade(new QCheckBox(QStringLiteral("Don't check new version."), this)),
@@ -50,7 +52,7 @@ CUpgradeDlg::CUpgradeDlg(const QString& message, QWidget* owner)
     layout->addWidget(m_notes, 1);
     layout->addLayout(buttons);
 
-    m_noCheckUpgrade->setChecked(App().settings.noCheckUpgrade != 0);
+    m_noCheckUpgrade->setChecked(m_settings.noCheckUpgrade != 0);
     LoadUpgradeInfo();
 }
 
@@ -76,8 +78,9 @@ void CUpgradeDlg::reject()
 
 void CUpgradeDlg::done(int result)
 {
-    App().settings.noCheckUpgrade = m_noCheckUpgrade->isChecked() ? 1 : 0;
-    App().SaveSettings(SETTINGS_GENERAL_PAGE);
+    m_settings.noCheckUpgrade = m_noCheckUpgrade->isChecked() ? 1 : 0;
+    if (m_saveSettings)
+        m_saveSettings(SETTINGS_GENERAL_PAGE);
     QDialog::done(result);
 }
 

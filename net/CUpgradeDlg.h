@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlayerSettings.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -27,7 +29,9 @@ public:
     enum Result { RESULT_CONTINUE = 0, RESULT_DOWNLOAD = 1, RESULT_CANCEL = 2 };
 
     // Fetches the release notes at once; the dialog is ready to run when this returns.
-    CUpgradeDlg(const QString& message, QWidget* owner = nullptr);
+    // The switch starts from `settings` and goes back there, saved with `saveSettings`.
+    CUpgradeDlg(const QString& message, PlayerSettings& settings, SettingsSaver saveSettings,
+                QWidget* owner = nullptr);
 
     void OnCommand(int id);
     // Ends the dialog; whichever way it ends, the switch is stored and saved.
@@ -47,6 +51,8 @@ public:
 private:
     QPushButton* AddButton(const QString& text, int id);
 
+    PlayerSettings& m_settings;
+    SettingsSaver m_saveSettings;
     QLabel* m_message;
     QPlainTextEdit* m_notes;
     QCheckBox* m_noCheckUpgrade;

@@ -1,6 +1,5 @@
 #include "net/VersionCheck.h"
 
-#include "app/CPlayerApp.h"
 #include "net/CUpgradeDlg.h"
 #include "net/UpgradeService.h"
 #include "net/VersionNumber.h"
@@ -76,7 +75,8 @@ bool IsNewVersionAvailable(QString& versionText)
     return QueryNewVersion(versionText) == VersionCheckResult::NewVersion;
 }
 
-bool CheckForUpgrade(bool reportNoUpdate, QWidget* owner)
+bool CheckForUpgrade(bool reportNoUpdate, QWidget* owner, PlayerSettings& settings,
+                     const SettingsSaver& saveSettings)
 {
     QString versionText;
     const VersionCheckResult result = QueryNewVersion(versionText);
@@ -85,17 +85,18 @@ bool CheckForUpgrade(bool reportNoUpdate, QWidget* owner)
             ReportNoUpgrade(result, owner);
         return false;
     }
-    CUpgradeDlg dialog(kNewVersionMessage, owner);
+    CUpgradeDlg dialog(kNewVersionMessage, settings, saveSettings, owner);
     if (shell::ExecDialog(dialog) != CUpgradeDlg::RESULT_DOWNLOAD)
         return false;
     return OpenDownloadPage(upgrade::UpgradeDownloadUrl(), owner);
 }
 
-bool RunStartupUpgradeCheck(QWidget* owner)
+bool RunStartupUpgradeCheck(QWidget* owner, PlayerSettings& settings,
+                            const SettingsSaver& saveSettings)
 {
-    if (App().settings.noCheckUpgrade != 0)
+    if (settings.noCheckUpgrade != 0)
         return false;
-    return CheckForUpgrade(false, owner);
+    return CheckForUpgrade(false, owner, settings, saveSettings);
 }
 
 bool ConfirmCloseForUpgrade(QWidget* owner)
@@ -104,9 +105,9 @@ bool ConfirmCloseForUpgrade(QWidget* owner)
         == shell::IDYES;
 }
 
-bool RunUpgradeCommand(QWidget* owner)
+bool RunUpgradeCommand(QWidget* owner, PlayerSettings& settings, const SettingsSaver& saveSettings)
 {
-    return CheckForUpgrade(true, owner) && ConfirmCloseForUpgrade(owner);
+    return CheckForUpgrade(true, owner, settings, saveSettings) && ConfirmCloseForUpgrade(owner);
 }
 
 QString AboutDownloadVersion()

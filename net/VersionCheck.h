@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlayerSettings.h"
+
 #include <QString>
 
 class QWidget;
@@ -26,19 +28,23 @@ bool IsNewVersionAvailable(QString& versionText);
 // dialog. Returns true when the user chose to download it and the download page
 // was opened; the caller then ends the program. With `reportNoUpdate` the user
 // is also told when there is nothing new, or why the question went unanswered.
-bool CheckForUpgrade(bool reportNoUpdate, QWidget* owner);
+// The dialog's "Don't check new version." switch is kept in `settings` and saved
+// with `saveSettings`.
+bool CheckForUpgrade(bool reportNoUpdate, QWidget* owner, PlayerSettings& settings,
+                     const SettingsSaver& saveSettings);
 
 // The main window's start-up check: nothing unless checking is switched on and a
 // service is configured, silent unless a newer release exists. Returns true when
 // the program should end without showing its window.
-bool RunStartupUpgradeCheck(QWidget* owner);
+bool RunStartupUpgradeCheck(QWidget* owner, PlayerSettings& settings,
+                            const SettingsSaver& saveSettings);
 
 // Asks "Program will be close.\r\n Are you sure?"; true on Yes.
 bool ConfirmCloseForUpgrade(QWidget* owner);
 
 // The "Upgrade..." command: CheckForUpgrade on request, then the confirmation.
 // Returns true when the main window should end with OK.
-bool RunUpgradeCommand(QWidget* owner);
+bool RunUpgradeCommand(QWidget* owner, PlayerSettings& settings, const SettingsSaver& saveSettings);
 
 // The newer version the about box offers for download: empty when the service
 // offers none, cannot be reached, or no download site is configured.

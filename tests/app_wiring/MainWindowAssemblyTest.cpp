@@ -1,9 +1,9 @@
 #include "tests/support/WaitUntil.h"
 #include "app/MainWindowAssembly.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "app/PlayerSession.h"
 #include "audio/CMasterVolume.h"
+#include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "net/CUpgradeDlg.h"
@@ -97,11 +97,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
         QDir(m_dir.path()).mkpath("temp");
-        App().settings = PlayerSettings{};
-        App().settings.currentPath = m_dir.path();
-        App().settings.tempPath = m_dir.filePath("temp");
-        App().settings.noCheckUpgrade = 1;
-        App().m_switchingMedia = 0;
+        m_session.settings.currentPath = m_dir.path();
+        m_session.settings.tempPath = m_dir.filePath("temp");
+        m_session.settings.noCheckUpgrade = 1;
     }
 
     void TearDown() override
@@ -119,9 +117,11 @@ protected:
         m_tray = tray.get();
         if (!masterVolume)
             masterVolume = [] { return std::make_unique<CMasterVolume>(std::unique_ptr<mixer::MasterElement>()); };
-        m_window = std::make_unique<CPlayerDlg>();
+        m_window = std::make_unique<CPlayerDlg>(m_session.settings, m_session.saveSettings,
+                                                m_session.mediaPlayer, m_session.switchingMedia,
+                                                m_session.windowMagnet);
         m_assembly = std::make_unique<MainWindowAssembly>(
-            *m_window, MainWindowAssembly::Parts{std::move(masterVolume), std::move(tray)});
+            *m_window, m_session, MainWindowAssembly::Parts{std::move(masterVolume), std::move(tray)});
         return m_assembly->Assemble();
     }
 
@@ -150,7 +150,7 @@ protected:
 
     CPlaylistDlg* Playlist() const { return m_assembly->PlaylistWindow(); }
     CZadideListview* View() const { return Playlist()->PlaylistView(); }
-    CMediaPlayer* Player() const { return App().m_mediaPlayer; }
+    CMediaPlayer* Player() const { return m_session.mediaPlayer.Get(); }
     CTrackBar* Slider(int id) const { return static_cast<CTrackBar*>(m_window->Control(id)); }
     void Command(int id) { SendCommand(m_window.get(), id); }
     void MenuCommand(int id)
@@ -162,6 +162,7 @@ protected:
     QString DefaultPlaylistFile() const { return m_dir.filePath("Korvane default playlist.Km3u"); }
 
     QTemporaryDir m_dir;
+    PlayerSession m_session;
     ScriptedShell m_shell;
     std::unique_ptr<CPlayerDlg> m_window;
     std::unique_ptr<MainWindowAssembly> m_assembly;
@@ -241,7 +242,7 @@ TEST_F(MainWindowAssemblyTest, EndOfAMovieAdvancesThePlaylistByTheRepeatRule)
     };
     for (const Case& c : {Case{0, 0, 1}, Case{0, 1, -1}, Case{1, 1, 0}}) {
         SCOPED_TRACE(testing::Message() << "repeat " << c.repeat << " from row " << c.startRow);
-        App().settings.playlistLoopPlay = c.repeat;
+        m_session.settings.playlistLoopPlay = c.repeat;
         QFile::remove(DefaultPlaylistFile());
         ASSERT_TRUE(Assemble());
         Show();
@@ -267,8 +268,8 @@ TEST_F(MainWindowAssemblyTest, EndOfAMovieAdvancesThePlaylistByTheRepeatRule)
 
 TEST_F(MainWindowAssemblyTest, SettingsButtonOpensOptionAndOkRepagesTheSeekSlider)
 {
-    App().settings.forwardType = 0;
-    App().settings.forwardTimeValue = 5;
+    m_session.settings.forwardType = 0;
+    m_session.settings.forwardTimeValue = 5;
     ASSERT_TRUE(Assemble());
     Show();
     ASSERT_TRUE(View()->AddFile(Movie("long.swf", 300, 12), MEDIA_FLASH));
@@ -287,7 +288,7 @@ TEST_F(MainWindowAssemblyTest, SettingsButtonOpensOptionAndOkRepagesTheSeekSlide
     static_cast<QPushButton*>(m_window->Control(ids::IDC_SETTINGS))->click();
 
     EXPECT_EQ(m_shell.dialogTitles, QStringList{QStringLiteral("Option")});
-    EXPECT_EQ(App().settings.forwardTimeValue, 17);
+    EXPECT_EQ(m_session.settings.forwardTimeValue, 17);
     EXPECT_EQ(Slider(ids::IDC_SEEK_SLIDER)->pageStep(), 17);
 }
 
@@ -386,7 +387,7 @@ TEST_F(MainWindowAssemblyTest, DefaultPlaylistIsSavedWhenTheWindowGoesAndLoadedB
     for (int autoPlay : {0, 1}) {
         SCOPED_TRACE(autoPlay ? "play when loaded" : "no play when loaded");
         QFile::remove(DefaultPlaylistFile());
-        App().settings.playlistAutoPlay = 0;
+        m_session.settings.playlistAutoPlay = 0;
         ASSERT_TRUE(Assemble());
         const QStringList movies = {Movie("first.swf", 200, 12), Movie("second.swf", 200, 12)};
         for (const QString& movie : movies)
@@ -395,7 +396,7 @@ TEST_F(MainWindowAssemblyTest, DefaultPlaylistIsSavedWhenTheWindowGoesAndLoadedB
         Disassemble();
         ASSERT_TRUE(QFile::exists(DefaultPlaylistFile()));
 
-        App().settings.playlistAutoPlay = autoPlay;
+        m_session.settings.playlistAutoPlay = autoPlay;
         ASSERT_TRUE(Assemble());
         ASSERT_EQ(View()->RowCount(), 2);
         EXPECT_EQ(View()->ItemPath(0), movies[0]);
@@ -497,7 +498,7 @@ protected:
         ASSERT_TRUE(key.has_value());
         key->SetValue(QStringLiteral("UpgradeSiteUrl"), registry::RegValue::string(m_server.Url("/upgradesite/")));
         ASSERT_TRUE(key->Close());
-        App().settings.noCheckUpgrade = 0;
+        m_session.settings.noCheckUpgrade = 0;
     }
 
     LocalHttpServer m_server {[](const QByteArray& request) {
@@ -525,7 +526,7 @@ TEST_F(StartupUpgradeTest, ChoosingTheDownloadEndsTheWindowBeforeItAppearsAndKee
     EXPECT_EQ(m_shell.dialogTitles, QStringList{QStringLiteral("Korvane New Version Check")});
     EXPECT_EQ(m_shell.openedUrls.size(), 1u);
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_EQ(App().m_mediaPlayer, nullptr);
+    EXPECT_EQ(m_session.mediaPlayer.Get(), nullptr);
     // The general group is saved; the default playlist is left alone.
     auto key = registry::RegKey::Open(registry::kKorvaneKey);
     ASSERT_TRUE(key.has_value());
@@ -548,7 +549,7 @@ TEST_F(StartupUpgradeTest, ContinuingBuildsTheWindowAsUsual)
     EXPECT_TRUE(Assemble());
     EXPECT_EQ(m_shell.dialogTitles, QStringList{QStringLiteral("Korvane New Version Check")});
     EXPECT_NE(Playlist(), nullptr);
-    EXPECT_NE(App().m_mediaPlayer, nullptr);
+    EXPECT_NE(m_session.mediaPlayer.Get(), nullptr);
 }
 
 }  // namespace

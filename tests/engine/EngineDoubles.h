@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/WaitUntil.h"
-#include "app/AppMessage.h"
+#include "core/AppMessage.h"
 #include "engine/IBookmarkList.h"
 #include "engine/IPlayerWindow.h"
 

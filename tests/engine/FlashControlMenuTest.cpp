@@ -1,7 +1,8 @@
 #include "EngineDoubles.h"
 
-#include "app/CPlayerApp.h"
+#include "core/PlayerSettings.h"
 #include "engine/CShockwaveflash1.h"
+#include "engine/MediaPlayerSlot.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 
@@ -23,16 +24,17 @@ class FlashControlMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App().settings = PlayerSettings{};
         flash.SetMainWindow(&mainWindow);
         flash.SetPlaylistWindow(&playlistWindow);
         flash.SetBookmarkList(&bookmarks);
     }
 
+    PlayerSettings settings;
+    MediaPlayerSlot player;
     MessageRecorder mainWindow;
     MessageRecorder playlistWindow;
     FakeBookmarks bookmarks;
-    CShockwaveflash1 flash;
+    CShockwaveflash1 flash{settings, player};
 };
 
 TEST_F(FlashControlMenuTest, BookmarkMenuHoldsOnlyItsFixedItemsWithoutBookmarks)
@@ -63,10 +65,10 @@ TEST_F(FlashControlMenuTest, BookmarkTitlesFollowTheSeparator)
 
 TEST_F(FlashControlMenuTest, PlaylistOptionsAreCheckedFromTheSettings)
 {
-    App().settings.playlistAutoSave = 0;
-    App().settings.playlistShuffle = 1;
-    App().settings.playlistLoopPlay = 1;
-    App().settings.playlistAutoPlay = 2;  // only 1 counts as on
+    settings.playlistAutoSave = 0;
+    settings.playlistShuffle = 1;
+    settings.playlistLoopPlay = 1;
+    settings.playlistAutoPlay = 2;  // only 1 counts as on
     QMenu* pop = flash.BuildContextMenu();
     EXPECT_FALSE(res::FindCommand(pop, ids::ID_AUTO_SAVE_PLAYLIST)->isChecked());
     EXPECT_TRUE(res::FindCommand(pop, ids::ID_SHUFFLE_PLAYLIST)->isChecked());

@@ -1,6 +1,6 @@
 #include "engine/ForwardStep.h"
 
-#include "app/PlayerSettings.h"
+#include "core/PlayerSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "EngineDoubles.h"
 
-#include "app/CPlayerApp.h"
+#include "core/PlayerSettings.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/CShockwaveflash1.h"
+#include "engine/MediaPlayerSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,8 @@ class GraphEventsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App().m_switchingMedia = 0;
-        flash = new CShockwaveflash1(&view);
-        player = std::make_unique<CMediaPlayer>(&view, flash);
+        flash = new CShockwaveflash1(settings, playerSlot, &view);
+        player = std::make_unique<CMediaPlayer>(&view, flash, settings, switchingMedia);
         player->SetMainWindow(&window);
         player->SetNavigateTarget(&playlist);
         auto owned = std::make_unique<FakeGraph>();
@@ -102,6 +102,9 @@ protected:
         player->AttachGraph(std::move(owned));
     }
 
+    PlayerSettings settings;
+    int switchingMedia = 0;
+    MediaPlayerSlot playerSlot;
     MessageRecorder view;
     CShockwaveflash1* flash = nullptr;
     RecordingWindow window;
@@ -118,7 +121,7 @@ TEST_F(GraphEventsTest, CompletionEndsTheMediumAndLeavesLaterEventsQueued)
     EXPECT_TRUE(window.sliderEnabled);
     EXPECT_EQ(graph->queue.size(), 2u);
     EXPECT_EQ(graph->freed, 2);
-    EXPECT_EQ(App().m_switchingMedia, 1);
+    EXPECT_EQ(switchingMedia, 1);
     ASSERT_TRUE(WaitUntil([this] { return playlist.Count(WM_PLAYLIST_NAVIGATE, 2) == 1; }, 1000));
 }
 
@@ -128,7 +131,7 @@ TEST_F(GraphEventsTest, EveryEventIsFreedAndTheLoopStopsWhenTheQueueIsEmpty)
     EXPECT_EQ(player->HandleGraphEvents(), 0);
     EXPECT_EQ(graph->freed, 3);
     EXPECT_TRUE(graph->queue.empty());
-    EXPECT_EQ(App().m_switchingMedia, 0);
+    EXPECT_EQ(switchingMedia, 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(playlist.messages.empty());
 }

@@ -1,10 +1,11 @@
 #include "EngineDoubles.h"
 
-#include "app/CPlayerApp.h"
+#include "core/PlayerSettings.h"
 #include "engine/BookmarkFilePath.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/CShockwaveflash1.h"
+#include "engine/MediaPlayerSlot.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/SwfWriter.h"
 
@@ -23,12 +24,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        App().settings = PlayerSettings{};
-        App().settings.tempPath = dir.path();
-        App().m_switchingMedia = 0;
+        settings.tempPath = dir.path();
         view.resize(640, 480);
-        flash = new CShockwaveflash1(&view);
-        player = std::make_unique<CMediaPlayer>(&view, flash);
+        flash = new CShockwaveflash1(settings, playerSlot, &view);
+        player = std::make_unique<CMediaPlayer>(&view, flash, settings, switchingMedia);
         player->SetMainWindow(&window);
         player->SetBookmarkList(&bookmarks);
         player->SetNavigateTarget(&playlist);
@@ -61,6 +60,9 @@ protected:
     }
 
     QTemporaryDir dir;
+    PlayerSettings settings;
+    int switchingMedia = 0;
+    MediaPlayerSlot playerSlot;
     MessageRecorder view;
     CShockwaveflash1* flash = nullptr;
     RecordingWindow window;
@@ -107,7 +109,7 @@ TEST_F(MediaPlayerTest, AMovieEndsAtItsLastFrameAndAsksForTheNextItem)
     ASSERT_TRUE(player->Open(path));
     ASSERT_TRUE(TickUntilEnded(5000));
 
-    EXPECT_EQ(App().m_switchingMedia, 1);
+    EXPECT_EQ(switchingMedia, 1);
     EXPECT_EQ(player->State(), PS_IDLE);
     EXPECT_EQ(player->GetKind(), MEDIA_CLOSED);
     EXPECT_TRUE(player->CurrentFile().isEmpty());
@@ -148,7 +150,7 @@ TEST_F(MediaPlayerTest, ADamagedFileEndsAtOnce)
     EXPECT_TRUE(player->Open(path));
     EXPECT_FALSE(player->HasMedia());
     EXPECT_EQ(window.opened, std::vector<int>{0});
-    EXPECT_EQ(App().m_switchingMedia, 1);
+    EXPECT_EQ(switchingMedia, 1);
     ASSERT_TRUE(WaitUntil([this] { return playlist.Count(WM_PLAYLIST_NAVIGATE, 2) == 1; }, 1000));
 }
 
@@ -190,8 +192,8 @@ TEST_F(MediaPlayerTest, FastForwardAndRewindByFrames)
 
 TEST_F(MediaPlayerTest, FastForwardByPercentage)
 {
-    App().settings.forwardType = 1;
-    App().settings.forwardPercentValue = 10;
+    settings.forwardType = 1;
+    settings.forwardPercentValue = 10;
     ASSERT_TRUE(player->Open(Movie(QStringLiteral("percent.swf"), 250, 1.0)));
     player->Seek(30);
     player->FastForward();
@@ -240,7 +242,7 @@ TEST_F(MediaPlayerTest, ClosingAMovieSavesItsBookmarksAndUnloadsIt)
                                             QStringLiteral("clear")}));
     EXPECT_EQ(flash->GetTotalFrames(), 0);
     EXPECT_FALSE(flash->isVisibleTo(&view));
-    EXPECT_EQ(App().m_switchingMedia, 0);
+    EXPECT_EQ(switchingMedia, 0);
     EXPECT_TRUE(playlist.messages.empty());
 }
 

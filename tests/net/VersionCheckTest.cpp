@@ -1,7 +1,8 @@
 #include "net/CUpgradeDlg.h"
 #include "net/VersionCheck.h"
 
-#include "app/CPlayerApp.h"
+#include "app/SettingsStore.h"
+#include "core/PlayerSettings.h"
 #include "net/UpgradeService.h"
 #include "platform/registry/RegKey.h"
 #include "tests/net/Compress.h"
@@ -42,7 +43,6 @@ protected:
         ASSERT_TRUE(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         ASSERT_TRUE(registry::RegKey::Create(registry::kKorvaneKey));
-        App().settings.noCheckUpgrade = 0;
         SetSite(QStringLiteral("UpgradeSiteUrl"), m_server.Url(QStringLiteral("/upgradesite/")));
         SetSite(QStringLiteral("DownloadSiteUrl"), QStringLiteral("http://downloads.example.invalid/"));
         Route(kNotesPath, LocalHttpServer::Answer("a|b|c"));
@@ -103,6 +103,9 @@ protected:
     }
 
     QTemporaryDir m_config;
+    // The switch is kept here and saved to the user's store, as the program does.
+    PlayerSettings m_settings;
+    SettingsSaver m_saveSettings = [this](int group) { SettingsStore().Save(m_settings, group); };
     ScriptedShell m_shell;
     std::mutex m_routesMutex;
     std::map<QByteArray, QByteArray> m_routes;
@@ -157,9 +160,9 @@ TEST_F(VersionCheckTest, ComparesTheServiceVersionWithThisRelease)
 TEST_F(VersionCheckTest, NoNewVersionIsReportedOnlyOnRequest)
 {
     AnswerVersion("3.3");
-    EXPECT_FALSE(CheckForUpgrade(false, nullptr));
+    EXPECT_FALSE(CheckForUpgrade(false, nullptr, m_settings, m_saveSettings));
     EXPECT_TRUE(m_shell.messages.empty());
-    EXPECT_FALSE(CheckForUpgrade(true, nullptr));
+    EXPECT_FALSE(CheckForUpgrade(true, nullptr, m_settings, m_saveSettings));
     EXPECT_EQ(MessageTexts(), QStringList {kNoNewVersion});
     EXPECT_TRUE(m_shell.dialogTitles.isEmpty());
 }
@@ -168,9 +171,9 @@ TEST_F(VersionCheckTest, WithoutAServiceNothingIsAskedAndTheMenuSaysSo)
 {
     SetSite(QStringLiteral("UpgradeSiteUrl"), QString());
     AnswerVersion("9.9");
-    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr, m_settings, m_saveSettings));
     EXPECT_TRUE(m_shell.messages.empty());
-    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    EXPECT_FALSE(RunUpgradeCommand(nullptr, m_settings, m_saveSettings));
     ASSERT_EQ(m_shell.messages.size(), 1u);
     EXPECT_TRUE(m_shell.messages[0].text.contains("No version-check service is configured"));
     EXPECT_TRUE(m_server.Requests().empty());
@@ -181,9 +184,9 @@ TEST_F(VersionCheckTest, AnUnreachableServiceIsNotReportedAsNoNewVersion)
 {
     SetSite(QStringLiteral("UpgradeSiteUrl"),
             QStringLiteral("http://127.0.0.1:%1/upgradesite/").arg(UnusedLocalPort()));
-    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr, m_settings, m_saveSettings));
     EXPECT_TRUE(m_shell.messages.empty());
-    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    EXPECT_FALSE(RunUpgradeCommand(nullptr, m_settings, m_saveSettings));
     ASSERT_EQ(m_shell.messages.size(), 1u);
     EXPECT_TRUE(m_shell.messages[0].text.startsWith("The version-check service could not be reached."));
     EXPECT_NE(m_shell.messages[0].text, kNoNewVersion);
@@ -197,10 +200,10 @@ TEST_F(VersionCheckTest, ASilentServiceDelaysStartUpOnlyUntilTheTimeOut)
     const auto previous = upgrade::ServiceTimeout();
     upgrade::SetServiceTimeout(300ms);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr, m_settings, m_saveSettings));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_TRUE(m_shell.messages.empty());
-    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    EXPECT_FALSE(RunUpgradeCommand(nullptr, m_settings, m_saveSettings));
     upgrade::SetServiceTimeout(previous);
     ASSERT_EQ(m_shell.messages.size(), 1u);
     EXPECT_TRUE(m_shell.messages[0].text.startsWith("The version-check service could not be reached."));
@@ -211,7 +214,7 @@ TEST_F(VersionCheckTest, TheDialogShowsTheNotesAndDownloadOpensThePage)
 {
     AnswerVersion("3.4");
     OnDialog([](CUpgradeDlg& dialog) { dialog.DownloadButton()->click(); });
-    EXPECT_TRUE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_TRUE(RunStartupUpgradeCheck(nullptr, m_settings, m_saveSettings));
 
     EXPECT_EQ(m_shell.dialogTitles, QStringList {"Korvane New Version Check"});
     EXPECT_EQ(m_seenMessage, "There is new version.\nDo you want to download and install it?\n"
@@ -233,14 +236,14 @@ TEST_F(VersionCheckTest, OkOrEscapeCarryOnAndTheSwitchIsSavedEitherWay)
         dialog.NoCheckUpgradeBox()->setChecked(true);
         PressEscape(dialog);
     });
-    EXPECT_FALSE(CheckForUpgrade(false, nullptr));
-    EXPECT_EQ(App().settings.noCheckUpgrade, 1);
+    EXPECT_FALSE(CheckForUpgrade(false, nullptr, m_settings, m_saveSettings));
+    EXPECT_EQ(m_settings.noCheckUpgrade, 1);
     EXPECT_EQ(StoredNoCheckUpgrade(), 1u);
     EXPECT_TRUE(m_shell.openedUrls.empty());
 
     // Switched off: the next start asks nothing.
     const std::size_t asked = m_server.Requests().size();
-    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr));
+    EXPECT_FALSE(RunStartupUpgradeCheck(nullptr, m_settings, m_saveSettings));
     EXPECT_EQ(m_server.Requests().size(), asked);
 
     // The menu still asks; the dialog shows the switch on, and Ok with it off saves 0.
@@ -248,9 +251,9 @@ TEST_F(VersionCheckTest, OkOrEscapeCarryOnAndTheSwitchIsSavedEitherWay)
         dialog.NoCheckUpgradeBox()->setChecked(false);
         dialog.ContinueButton()->click();
     });
-    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    EXPECT_FALSE(RunUpgradeCommand(nullptr, m_settings, m_saveSettings));
     EXPECT_TRUE(m_seenChecked);
-    EXPECT_EQ(App().settings.noCheckUpgrade, 0);
+    EXPECT_EQ(m_settings.noCheckUpgrade, 0);
     EXPECT_EQ(StoredNoCheckUpgrade(), 0u);
     EXPECT_TRUE(m_shell.messages.empty());
     EXPECT_TRUE(m_shell.openedUrls.empty());
@@ -261,7 +264,7 @@ TEST_F(VersionCheckTest, MissingNotesLeaveTheNotesBoxEmpty)
     AnswerVersion("4");
     Route(kNotesPath, LocalHttpServer::Answer("gone", "404 Not Found"));
     OnDialog([](CUpgradeDlg& dialog) { dialog.ContinueButton()->click(); });
-    EXPECT_FALSE(CheckForUpgrade(true, nullptr));
+    EXPECT_FALSE(CheckForUpgrade(true, nullptr, m_settings, m_saveSettings));
     EXPECT_EQ(m_shell.dialogTitles.size(), 1);
     EXPECT_TRUE(m_seenNotes.isEmpty());
 }
@@ -273,7 +276,7 @@ TEST_F(VersionCheckTest, UpgradeCommandAsksBeforeClosing)
         m_shell.messages.clear();
         m_shell.messageAnswers.push_back(answer);
         OnDialog([](CUpgradeDlg& dialog) { dialog.DownloadButton()->click(); });
-        EXPECT_EQ(RunUpgradeCommand(nullptr), answer == shell::IDYES);
+        EXPECT_EQ(RunUpgradeCommand(nullptr, m_settings, m_saveSettings), answer == shell::IDYES);
         ASSERT_EQ(m_shell.messages.size(), 1u);
         EXPECT_EQ(m_shell.messages[0].text, kCloseQuestion);
         EXPECT_EQ(m_shell.messages[0].buttons, shell::MB_YESNO);
@@ -286,7 +289,7 @@ TEST_F(VersionCheckTest, ABrowserThatCannotBeStartedKeepsTheProgramRunning)
     AnswerVersion("3.4");
     m_shell.openUrlSucceeds = false;
     OnDialog([](CUpgradeDlg& dialog) { dialog.DownloadButton()->click(); });
-    EXPECT_FALSE(RunUpgradeCommand(nullptr));
+    EXPECT_FALSE(RunUpgradeCommand(nullptr, m_settings, m_saveSettings));
     ASSERT_EQ(m_shell.messages.size(), 1u);
     EXPECT_TRUE(m_shell.messages[0].text.startsWith("The download page could not be opened"));
 }

@@ -1,8 +1,8 @@
 #include "ui/bookmarks/BookmarkFile.h"
 
 #include "platform/shell/AtomicFile.h"
-#include "ui/playlist/LeadingInteger.h"
 #include "ui/playlist/TextFileLines.h"
+#include "ui/widgets/LeadingInteger.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
 #include "ui/bookmarks/CBookmarkListview.h"
 
-#include "app/AppMessage.h"
+#include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
 #include "ui/bookmarks/BookmarkFile.h"
 #include "ui/bookmarks/BookmarkImage.h"
 #include "ui/bookmarks/CBookmarkDlg.h"
 #include "ui/bookmarks/IBookmarkEngine.h"
 #include "ui/bookmarks/MediaPlayerBookmarkEngine.h"
-#include "ui/playlist/LeadingInteger.h"
+#include "ui/widgets/LeadingInteger.h"
 
 #include <QMenu>
 
@@ -23,9 +23,9 @@ QString CleanTitle(QString title)
 
 }  // namespace
 
-CBookmarkListview::CBookmarkListview(QWidget* parent)
+CBookmarkListview::CBookmarkListview(const MediaPlayerSlot& player, QWidget* parent)
     : CListViewEx(4, parent),
-      m_ownEngine(std::make_unique<MediaPlayerBookmarkEngine>()),
+      m_ownEngine(std::make_unique<MediaPlayerBookmarkEngine>(player)),
       m_engine(m_ownEngine.get())
 {
     SetUpColumns();

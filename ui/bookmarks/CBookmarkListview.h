@@ -2,11 +2,12 @@
 
 #include "engine/IBookmarkList.h"
 #include "res/CommandIds.h"
-#include "ui/playlist/CListViewEx.h"
+#include "ui/widgets/CListViewEx.h"
 
 #include <memory>
 
 class IBookmarkEngine;
+class MediaPlayerSlot;
 class QMenu;
 
 // The bookmarks of the open medium: one row per bookmark with its title, its
@@ -27,8 +28,8 @@ public:
 
     enum Column { COL_TITLE = 0, COL_FRAME = 1, COL_ID = 2, COL_JUMP_FRAME = 3 };
 
-    // Asks the application's media player for frames and jumps.
-    explicit CBookmarkListview(QWidget* parent = nullptr);
+    // Asks the media player in `player` for frames and jumps.
+    explicit CBookmarkListview(const MediaPlayerSlot& player, QWidget* parent = nullptr);
     // Asks `engine` (not owned) instead.
     CBookmarkListview(IBookmarkEngine* engine, QWidget* parent);
     ~CBookmarkListview() override;

@@ -2,12 +2,19 @@
 
 #include "ui/bookmarks/IBookmarkEngine.h"
 
-// The application's media player (App().m_mediaPlayer) as the bookmark list
-// sees it; while there is no media player, nothing is open.
+class MediaPlayerSlot;
+
+// The media player in a slot as the bookmark list sees it; while there is no
+// media player, nothing is open.
 class MediaPlayerBookmarkEngine : public IBookmarkEngine {
 public:
+    explicit MediaPlayerBookmarkEngine(const MediaPlayerSlot& player) : m_player(player) {}
+
     bool HasMedia() const override;
     int GetKind() const override;
     int CurrentFlashFrame() override;
     bool GoToFlashFrame(int frame) override;
+
+private:
+    const MediaPlayerSlot& m_player;
 };

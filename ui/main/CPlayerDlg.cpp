@@ -1,17 +1,17 @@
 #include "ui/main/CPlayerDlg.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
 #include "audio/CMasterVolume.h"
+#include "core/AppMessage.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/ForwardStep.h"
+#include "engine/MediaPlayerSlot.h"
 #include "res/ButtonFont.h"
 #include "res/CommandIds.h"
 #include "res/Resources.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/CVideoView.h"
-#include "ui/main/CWindowMagnet.h"
 #include "ui/main/RidoraStatus.h"
+#include "ui/widgets/CWindowMagnet.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -80,11 +80,6 @@ private:
     std::function<void()> m_onClick;
 };
 
-CMediaPlayer* Player()
-{
-    return App().m_mediaPlayer;
-}
-
 constexpr QSize kMuteIconSize(20, 20);
 
 QPixmap IconPixmap(int id)
@@ -94,7 +89,15 @@ QPixmap IconPixmap(int id)
 
 }  // namespace
 
-CPlayerDlg::CPlayerDlg(QWidget* parent) : QDialog(parent)
+CPlayerDlg::CPlayerDlg(const PlayerSettings& settings, SettingsSaver saveSettings,
+                       MediaPlayerSlot& player, int& switchingMedia, CWindowMagnet& magnet,
+                       QWidget* parent)
+    : QDialog(parent),
+      m_settings(settings),
+      m_saveSettings(std::move(saveSettings)),
+      m_player(player),
+      m_switchingMedia(switchingMedia),
+      m_magnet(magnet)
 {
     OnInitDialog();
 }
@@ -124,9 +127,9 @@ void CPlayerDlg::OnInitDialog()
     layout->addWidget(m_client);
 
     CreateControls();
-    App().WindowMagnet().SetMainWindow(this);
+    m_magnet.SetMainWindow(this);
 
-    m_videoView = new CVideoView(this, m_client);
+    m_videoView = new CVideoView(this, m_settings, m_player, m_switchingMedia, m_magnet, m_client);
     m_videoView->setGeometry(m_client->rect());
     m_videoView->show();
     m_statusPanel = new RidoraStatus(m_client);
@@ -135,9 +138,10 @@ void CPlayerDlg::OnInitDialog()
     m_statusPanel->SetStatusText(QStringLiteral("Ready"));
     m_statusPanel->SetCounterText(QStringLiteral("0 / 0"));
 
-    auto* player = new CMediaPlayer(m_videoView, &m_videoView->FlashControl());
+    auto* player = new CMediaPlayer(m_videoView, &m_videoView->FlashControl(), m_settings,
+                                    m_switchingMedia);
     player->SetMainWindow(this);
-    App().m_mediaPlayer = player;
+    m_player.Set(player);
 
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(612, 418);  // the template's 408 x 257 dialog units
@@ -252,7 +256,7 @@ void CPlayerDlg::AttachPlaylist(const PlaylistParts& parts)
     }
     if (m_playlistWindow) {
         PlacePlaylistWindow();
-        App().WindowMagnet().AddWindow(m_playlistWindow);
+        m_magnet.AddWindow(m_playlistWindow);
         m_playlistWindow->hide();
     }
     update();
@@ -296,7 +300,7 @@ void CPlayerDlg::AttachMenuBar(QMenuBar* menuBar)
 
 bool CPlayerDlg::RunStartupUpgradeCheck(const std::function<bool(QWidget*)>& checkForUpgrade)
 {
-    if (App().settings.noCheckUpgrade != 0 || !checkForUpgrade || !checkForUpgrade(this))
+    if (m_settings.noCheckUpgrade != 0 || !checkForUpgrade || !checkForUpgrade(this))
         return true;
     DestroyWindow();
     return false;
@@ -376,7 +380,7 @@ void CPlayerDlg::FitWindowToVideo()
 
 void CPlayerDlg::SetSeekPageSize(int length)
 {
-    m_seekSlider->setPageStep(forward_step::SeekPageSize(length, App().settings));
+    m_seekSlider->setPageStep(forward_step::SeekPageSize(length, m_settings));
 }
 
 void CPlayerDlg::AssignToolTips()
@@ -506,20 +510,19 @@ bool CPlayerDlg::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseMove: {
         AssignToolTips();
-        CWindowMagnet& magnet = App().WindowMagnet();
-        magnet.DragTo(magnet.MapFromScreen(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
+        m_magnet.DragTo(m_magnet.MapFromScreen(static_cast<QMouseEvent*>(event)->globalPosition().toPoint()));
         break;
     }
     case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
         // The docking helper works in this window's coordinates, not the client area's.
         if (press->button() == Qt::LeftButton)
-            App().WindowMagnet().BeginDrag(this, mapFromGlobal(press->globalPosition().toPoint()));
+            m_magnet.BeginDrag(this, mapFromGlobal(press->globalPosition().toPoint()));
         break;
     }
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            App().WindowMagnet().EndDrag();
+            m_magnet.EndDrag();
         break;
     default:
         break;
@@ -599,11 +602,12 @@ void CPlayerDlg::DestroyWindow()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    App().SaveSettings(SETTINGS_GENERAL);
-    if (CMediaPlayer* player = App().m_mediaPlayer) {
+    if (m_saveSettings)
+        m_saveSettings(SETTINGS_GENERAL);
+    if (CMediaPlayer* player = m_player.Get()) {
         if (player->HasMedia())
             player->Close();
-        App().m_mediaPlayer = nullptr;
+        m_player.Set(nullptr);
         delete player;
     }
     delete m_playlistWindow;

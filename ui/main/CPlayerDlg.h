@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlayerSettings.h"
 #include "engine/IPlayerWindow.h"
 #include "ui/main/CVideoView.h"
 #include "ui/main/RidoraStatus.h"
@@ -13,9 +14,12 @@
 #include <span>
 
 class CMasterVolume;
+class CMediaPlayer;
 class CTrackBar;
+class CWindowMagnet;
 class IBookmarkList;
 class IPlaylistView;
+class MediaPlayerSlot;
 class QLabel;
 class QMenuBar;
 class QPushButton;
@@ -27,7 +31,12 @@ class CPlayerDlg : public QDialog, public IPlayerWindow {
     Q_OBJECT
 
 public:
-    explicit CPlayerDlg(QWidget* parent = nullptr);
+    // The window reads `settings` and saves them with `saveSettings` when it shuts
+    // down; it makes the media player, puts it into `player` and deletes it again
+    // at shut-down; it clears `switchingMedia` once a play request is carried
+    // out; `magnet` docks it with the playlist window.
+    CPlayerDlg(const PlayerSettings& settings, SettingsSaver saveSettings, MediaPlayerSlot& player,
+               int& switchingMedia, CWindowMagnet& magnet, QWidget* parent = nullptr);
     ~CPlayerDlg() override;
 
     // --- Pieces other parts of the program attach (each optional) ---
@@ -140,6 +149,8 @@ private:
     void DestroyWindow();
 
     void ShowMuteIcon(bool muted);
+    CMediaPlayer* Player() const;
+    bool PlayerHasMedia() const;
 
     // Each command id and its handler.
     struct CommandRoute {
@@ -181,6 +192,11 @@ private:
     // Pause shown while playing, play otherwise.
     void ApplyPlayPauseRule();
 
+    const PlayerSettings& m_settings;
+    SettingsSaver m_saveSettings;
+    MediaPlayerSlot& m_player;
+    int& m_switchingMedia;
+    CWindowMagnet& m_magnet;
     QWidget* m_client = nullptr;
     std::map<int, QWidget*> m_controls;
     QPushButton* m_playButton = nullptr;

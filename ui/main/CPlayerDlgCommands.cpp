@@ -3,12 +3,12 @@
 
 #include "ui/main/CPlayerDlg.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
 #include "audio/CMasterVolume.h"
+#include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/IBookmarkList.h"
+#include "engine/MediaPlayerSlot.h"
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
 #include "ui/main/CTrackBar.h"
@@ -26,17 +26,17 @@ namespace {
 
 constexpr int kPositionTimerPeriodMs = 100;
 
-CMediaPlayer* Player()
+}  // namespace
+
+CMediaPlayer* CPlayerDlg::Player() const
 {
-    return App().m_mediaPlayer;
+    return m_player.Get();
 }
 
-bool PlayerHasMedia()
+bool CPlayerDlg::PlayerHasMedia() const
 {
     return Player() && Player()->HasMedia();
 }
-
-}  // namespace
 
 // --- Command table --------------------------------------------------------
 
@@ -335,7 +335,7 @@ void CPlayerDlg::OnTrayClose()
 
 void CPlayerDlg::OnPlayRequest(int kind, const QString& path)
 {
-    App().m_switchingMedia = 1;
+    m_switchingMedia = 1;
     CMediaPlayer* player = Player();
     if (player) {
         switch (kind) {
@@ -363,7 +363,7 @@ void CPlayerDlg::OnPlayRequest(int kind, const QString& path)
         }
     }
     ApplyPlayPauseRule();
-    App().m_switchingMedia = 0;
+    m_switchingMedia = 0;
 }
 
 void CPlayerDlg::OnSeekScroll(int code)

@@ -1,34 +1,31 @@
 #include "ui/main/CVideoView.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
+#include "engine/MediaPlayerSlot.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 #include "res/Resources.h"
-#include "ui/main/CWindowMagnet.h"
+#include "ui/widgets/CWindowMagnet.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 
-namespace {
-
-CMediaPlayer* Player()
-{
-    return App().m_mediaPlayer;
-}
-
-}  // namespace
-
-CVideoView::CVideoView(QWidget* mainWindow, QWidget* parent)
+CVideoView::CVideoView(QWidget* mainWindow, const PlayerSettings& settings,
+                       const MediaPlayerSlot& player, const int& switchingMedia,
+                       CWindowMagnet& magnet, QWidget* parent)
     : QWidget(parent),
+      m_settings(settings),
+      m_player(player),
+      m_switchingMedia(switchingMedia),
+      m_magnet(magnet),
       m_idleBitmap(res::LoadBitmap(res::IDB_IDLE)),
       m_audioBitmap(res::LoadBitmap(res::IDB_AUDIO)),
       m_mainWindow(mainWindow),
-      m_flashControl(this)
+      m_flashControl(settings, player, this)
 {
     setObjectName(QStringLiteral("CVideoView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,9 +39,14 @@ CVideoView::~CVideoView()
     ReleasePopupMenu();
 }
 
+CMediaPlayer* CVideoView::Player() const
+{
+    return m_player.Get();
+}
+
 bool CVideoView::OnCommand(int id, qintptr lParam)
 {
-    return CShockwaveflash1::RoutePopupCommand(id, lParam, m_mainWindow, m_playlistWindow);
+    return CShockwaveflash1::RoutePopupCommand(id, lParam, m_mainWindow, m_playlistWindow, Player());
 }
 
 void CVideoView::ReleasePopupMenu()
@@ -62,7 +64,7 @@ void CVideoView::ReleasePopupMenu()
 QMenu* CVideoView::BuildPopupMenu()
 {
     ReleasePopupMenu();
-    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu());
+    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu(m_settings, Player()));
     return m_popupMenu.get();
 }
 
@@ -73,7 +75,7 @@ CVideoView::Picture CVideoView::PictureToShow() const
         return player->GetKind() == MEDIA_AUDIO ? Picture::Audio : Picture::None;
     // While the playlist switches items nothing is drawn, so the idle picture
     // does not flash between two media.
-    return App().m_switchingMedia == 0 ? Picture::Idle : Picture::None;
+    return m_switchingMedia == 0 ? Picture::Idle : Picture::None;
 }
 
 bool CVideoView::event(QEvent* event)
@@ -134,7 +136,7 @@ void CVideoView::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // The view is no window of its own: a drag on it moves nothing. Keep the
         // press here, or the main window would start a drag of its own.
-        App().WindowMagnet().BeginDrag(this, event->position().toPoint());
+        m_magnet.BeginDrag(this, event->position().toPoint());
         event->accept();
         return;
     }
@@ -143,15 +145,14 @@ void CVideoView::mousePressEvent(QMouseEvent* event)
 
 void CVideoView::mouseMoveEvent(QMouseEvent* event)
 {
-    CWindowMagnet& magnet = App().WindowMagnet();
-    magnet.DragTo(magnet.MapFromScreen(event->globalPosition().toPoint()));
+    m_magnet.DragTo(m_magnet.MapFromScreen(event->globalPosition().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
 
 void CVideoView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        App().WindowMagnet().EndDrag();
+        m_magnet.EndDrag();
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -8,7 +8,11 @@
 
 #include <memory>
 
+class CMediaPlayer;
+class CWindowMagnet;
+class MediaPlayerSlot;
 class QMenu;
+struct PlayerSettings;
 
 // The area of the main window where media are shown: it hosts the Flash
 // control, paints the idle or audio picture on black when nothing covers it,
@@ -18,7 +22,11 @@ class CVideoView : public QWidget {
 
 public:
     // `mainWindow` receives the forwarded commands and the caption; not owned.
-    CVideoView(QWidget* mainWindow, QWidget* parent);
+    // The pop-up menu shows the options of `settings` and the DVD menu of the
+    // player in `player`; nothing is painted while `switchingMedia` is set;
+    // drags on the view go to `magnet`.
+    CVideoView(QWidget* mainWindow, const PlayerSettings& settings, const MediaPlayerSlot& player,
+               const int& switchingMedia, CWindowMagnet& magnet, QWidget* parent);
     ~CVideoView() override;
 
     CShockwaveflash1& FlashControl() { return m_flashControl; }
@@ -48,7 +56,12 @@ protected:
 
 private:
     void ReleasePopupMenu();
+    CMediaPlayer* Player() const;
 
+    const PlayerSettings& m_settings;
+    const MediaPlayerSlot& m_player;
+    const int& m_switchingMedia;
+    CWindowMagnet& m_magnet;
     QPixmap m_idleBitmap;
     QPixmap m_audioBitmap;
     QPointer<QWidget> m_mainWindow;

@@ -1,6 +1,6 @@
 #include "ui/main/MainMenuBar.h"
 
-#include "app/AppMessage.h"
+#include "core/AppMessage.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 

@@ -1,19 +1,21 @@
 #include "ui/playlist/CPlaylistDlg.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "core/ChooseFolder.h"
+#include "core/PlayerSettings.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "engine/IBookmarkList.h"
+#include "engine/MediaPlayerSlot.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/Shell.h"
 #include "res/ButtonFont.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
-#include "ui/main/CWindowMagnet.h"
 #include "ui/playlist/CZadideListview.h"
 #include "ui/playlist/PlaylistFile.h"
 #include "ui/playlist/PlaylistMenu.h"
+#include "ui/widgets/CWindowMagnet.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -74,7 +76,9 @@ QFont FittingFont(const QFont& font, const QList<QPushButton*>& buttons)
 
 }  // namespace
 
-CPlaylistDlg::CPlaylistDlg(QWidget* owner) : QDialog(owner)
+CPlaylistDlg::CPlaylistDlg(PlayerSettings& settings, int& switchingMedia,
+                           const MediaPlayerSlot& player, CWindowMagnet& magnet, QWidget* owner)
+    : QDialog(owner), m_settings(settings), m_player(player), m_magnet(magnet)
 {
     setWindowTitle(QStringLiteral("PlayList"));
     setModal(false);
@@ -87,7 +91,7 @@ CPlaylistDlg::CPlaylistDlg(QWidget* owner) : QDialog(owner)
                     [this](QAction* chosen) { OnCommand(res::CommandIdOf(chosen)); });
     }
 
-    m_playlistView = new CZadideListview(this);
+    m_playlistView = new CZadideListview(settings, switchingMedia, this);
     m_playlistView->show();
     m_layoutReady = true;
     CreateButtons();
@@ -118,7 +122,7 @@ void CPlaylistDlg::CreateButtons()
     }
     QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP);
     loop->setCheckable(true);
-    loop->setChecked(App().settings.playlistLoopPlay == 1);
+    loop->setChecked(m_settings.playlistLoopPlay == 1);
 }
 
 void CPlaylistDlg::FitButtonFonts()
@@ -199,9 +203,9 @@ void CPlaylistDlg::changeEvent(QEvent* event)
 
 // --- Playlist files ---
 
-QString CPlaylistDlg::DefaultPlaylistPath()
+QString CPlaylistDlg::DefaultPlaylistPath(const PlayerSettings& settings)
 {
-    const QString& folder = App().settings.currentPath;
+    const QString& folder = settings.currentPath;
     if (folder.isEmpty())
         return {};
     return folder + u'/' + playlist_file::kDefaultName;
@@ -218,7 +222,7 @@ void CPlaylistDlg::SaveDefaultPlaylist()
     // write one into the root folder).
     if (DefaultPlaylistPath().isEmpty())
         return;
-    if (App().settings.playlistAutoSave == 1) {
+    if (m_settings.playlistAutoSave == 1) {
         SavePlaylist(DefaultPlaylistPath());
         return;
     }
@@ -237,7 +241,7 @@ void CPlaylistDlg::LoadPlaylist(const QString& path)
     playlist_file::Read(*m_playlistView, path, &m_currentIndex);
     if (m_currentIndex == -1)
         m_currentIndex = 0;
-    if (App().settings.playlistAutoPlay == 1)
+    if (m_settings.playlistAutoPlay == 1)
         PlaySavedItem();
     else
         m_playlistView->SelectItem(m_currentIndex);
@@ -257,7 +261,7 @@ void CPlaylistDlg::OpenPlaylistDialog()
         this, QStringLiteral("Open"), QString(), shell::QtFilterFromWindows(playlist_file::kFilter));
     if (files.isEmpty())
         return;
-    if (CMediaPlayer* player = App().m_mediaPlayer; player && player->HasMedia() && player->GetKind() != MEDIA_DVD)
+    if (CMediaPlayer* player = m_player.Get(); player && player->HasMedia() && player->GetKind() != MEDIA_DVD)
         player->Close();
     m_playlistView->DeleteAllRows();
     for (const QString& file : files)
@@ -279,7 +283,7 @@ void CPlaylistDlg::SavePlaylistAsDialog()
 void CPlaylistDlg::AddDirectoryDialog()
 {
     QString folder;
-    App().ChooseFolder(folder, this, QString());
+    ChooseFolder(folder, this, QString());
     if (folder.isEmpty()) {
         shell::MessageBox(this, QStringLiteral("You don't give directory."));
         return;
@@ -298,7 +302,7 @@ void CPlaylistDlg::ToggleOption(int& option, int commandId)
 
 void CPlaylistDlg::RefreshOptionChecks()
 {
-    const PlayerSettings& settings = App().settings;
+    const PlayerSettings& settings = m_settings;
     const std::pair<int, int> marks[] = {
         {ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave},
         {ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay},
@@ -313,7 +317,7 @@ void CPlaylistDlg::RefreshOptionChecks()
 
 bool CPlaylistDlg::OnCommand(int id)
 {
-    PlayerSettings& settings = App().settings;
+    PlayerSettings& settings = m_settings;
     switch (id) {
     case ids::ID_OPEN_PLAYLIST: OpenPlaylistDialog(); return true;
     case ids::ID_SAVE_PLAYLIST_AS: SavePlaylistAsDialog(); return true;
@@ -359,7 +363,7 @@ void CPlaylistDlg::OnButtonClicked(int id)
 
 void CPlaylistDlg::OnLoopButton()
 {
-    int& repeat = App().settings.playlistLoopPlay;
+    int& repeat = m_settings.playlistLoopPlay;
     repeat = repeat == 1 ? 0 : 1;
     if (QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP))
         loop->setChecked(repeat == 1);
@@ -367,7 +371,7 @@ void CPlaylistDlg::OnLoopButton()
 
 void CPlaylistDlg::OnBookmarkButton()
 {
-    const CMediaPlayer* player = App().m_mediaPlayer;
+    const CMediaPlayer* player = m_player.Get();
     IBookmarkList* bookmarks = BookmarkList();
     if (bookmarks && player && player->HasMedia() && player->GetKind() == MEDIA_FLASH)
         bookmarks->AddBookmarkInteractive();
@@ -404,21 +408,20 @@ void CPlaylistDlg::closeEvent(QCloseEvent* event)
 void CPlaylistDlg::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        App().WindowMagnet().BeginDrag(this, event->position().toPoint());
+        m_magnet.BeginDrag(this, event->position().toPoint());
     QDialog::mousePressEvent(event);
 }
 
 void CPlaylistDlg::mouseMoveEvent(QMouseEvent* event)
 {
-    CWindowMagnet& magnet = App().WindowMagnet();
-    if (magnet.IsDragging())
-        magnet.DragTo(magnet.MapFromScreen(event->globalPosition().toPoint()));
+    if (m_magnet.IsDragging())
+        m_magnet.DragTo(m_magnet.MapFromScreen(event->globalPosition().toPoint()));
     QDialog::mouseMoveEvent(event);
 }
 
 void CPlaylistDlg::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        App().WindowMagnet().EndDrag();
+        m_magnet.EndDrag();
     QDialog::mouseReleaseEvent(event);
 }

@@ -4,11 +4,14 @@
 #include <QHash>
 #include <QPointer>
 
+class CWindowMagnet;
 class CZadideListview;
 class IBookmarkList;
+class MediaPlayerSlot;
 class QAbstractButton;
 class QMenu;
 class QPushButton;
+struct PlayerSettings;
 
 // The playlist window: a modeless window beside the main window with the
 // playlist view in its upper part and the bookmark list in its lower part, a
@@ -24,7 +27,11 @@ class CPlaylistDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CPlaylistDlg(QWidget* owner = nullptr);
+    // The window and its view keep their options in `settings`; the view sets
+    // `switchingMedia` while it moves to another row. `player` is asked before
+    // playlists are opened and bookmarks added; `magnet` docks the window.
+    CPlaylistDlg(PlayerSettings& settings, int& switchingMedia, const MediaPlayerSlot& player,
+                 CWindowMagnet& magnet, QWidget* owner = nullptr);
     // Writes the default playlist (SaveDefaultPlaylist).
     ~CPlaylistDlg() override;
 
@@ -42,7 +49,8 @@ public:
 
     // The default playlist: currentPath + "/Korvane default playlist.Km3u"; empty
     // while there is no currentPath (nothing is then read or written).
-    static QString DefaultPlaylistPath();
+    static QString DefaultPlaylistPath(const PlayerSettings& settings);
+    QString DefaultPlaylistPath() const { return DefaultPlaylistPath(m_settings); }
     // Loads the default playlist into the view; called once after creation.
     void LoadDefaultPlaylist();
     // Writes the default playlist: the rows when "Auto Save Playlist" is on,
@@ -95,6 +103,9 @@ private:
     void OnLoopButton();
     void OnBookmarkButton();
 
+    PlayerSettings& m_settings;
+    const MediaPlayerSlot& m_player;
+    CWindowMagnet& m_magnet;
     QMenu* m_menu = nullptr;
     CZadideListview* m_playlistView = nullptr;
     QPointer<QWidget> m_bookmarkListWidget;

@@ -1,7 +1,7 @@
 #include "ui/playlist/CZadideListview.h"
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "core/PlayerSettings.h"
 #include "engine/CMediaClassifier.h"
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
@@ -49,7 +49,8 @@ QList<QIcon> KindIcons()
 
 }  // namespace
 
-CZadideListview::CZadideListview(QWidget* parent) : CListViewEx(3, parent)
+CZadideListview::CZadideListview(const PlayerSettings& settings, int& switchingMedia, QWidget* parent)
+    : CListViewEx(3, parent), m_settings(settings), m_switchingMedia(switchingMedia)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     SetShowSelectionAlways(true);
@@ -214,15 +215,15 @@ int CZadideListview::ChooseShuffledRow(int current, bool repeat, bool* stop)
 
 void CZadideListview::MoveToItem(int direction)
 {
-    App().m_switchingMedia = 1;
+    m_switchingMedia = 1;
     const int current = FindCurrentItem();
     const int count = RowCount();
     if (count == 0) {
         Stop();
         return;
     }
-    const bool repeat = App().settings.playlistLoopPlay == 1;
-    const bool shuffle = App().settings.playlistShuffle == 1;
+    const bool repeat = m_settings.playlistLoopPlay == 1;
+    const bool shuffle = m_settings.playlistShuffle == 1;
 
     int target = current;
     if (shuffle) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/main/IPlaylistView.h"
-#include "ui/playlist/CListViewEx.h"
+#include "ui/widgets/CListViewEx.h"
 
 #include <QPointer>
 
@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+struct PlayerSettings;
 
 // The playlist: one row per file to play, with the file's display name (its
 // last path component, which no two rows share), its full path and whether it
@@ -32,7 +33,9 @@ public:
     // The current text after a stop; a plain text, not a row.
     static inline const QString NoCurrentItem = QStringLiteral("No");
 
-    explicit CZadideListview(QWidget* parent = nullptr);
+    // `settings` give the repeat and shuffle options; `switchingMedia` is set while
+    // the view moves to another row.
+    CZadideListview(const PlayerSettings& settings, int& switchingMedia, QWidget* parent = nullptr);
     ~CZadideListview() override;
 
     // Where play requests go (the main window).
@@ -116,6 +119,8 @@ private:
     void EndRowDrag(const QPoint& viewportPoint);
     void CancelRowDrag();
 
+    const PlayerSettings& m_settings;
+    int& m_switchingMedia;
     QPointer<QObject> m_mainWnd;
     std::unique_ptr<QLabel> m_dragImage;
     bool m_dragging = false;

@@ -3,8 +3,8 @@
 #include "engine/CMediaClassifier.h"
 #include "platform/shell/AtomicFile.h"
 #include "ui/playlist/CZadideListview.h"
-#include "ui/playlist/LeadingInteger.h"
 #include "ui/playlist/TextFileLines.h"
+#include "ui/widgets/LeadingInteger.h"
 
 namespace playlist_file {
 

@@ -1,6 +1,5 @@
 #include "ui/settings/CPropertyPage1.h"
 
-#include "app/CPlayerApp.h"
 #include "res/ControlId.h"
 
 #include <QButtonGroup>
@@ -30,8 +29,11 @@ int LowWord(int value)
 
 }  // namespace
 
-CPropertyPage1::CPropertyPage1(BalanceSink balanceSink, QWidget* parent)
+CPropertyPage1::CPropertyPage1(PlayerSettings& settings, SettingsSaver saveSettings,
+                               BalanceSink balanceSink, QWidget* parent)
     : QWidget(parent),
+      m_settings(settings),
+      m_saveSettings(std::move(saveSettings)),
       m_balanceSink(std::move(balanceSink)),
       m_balanceSlider(new QSlider(Qt::Horizontal, this)),
       m_forwardTypeGroup(new QButtonGroup(this)),
@@ -87,7 +89,7 @@ void CPropertyPage1::EnsureInitialised()
 
 void CPropertyPage1::OnInitDialog()
 {
-    const PlayerSettings& settings = App().settings;
+    const PlayerSettings& settings = m_settings;
 
     m_framesSpin->setRange(kFramesMin, kFramesMax);
     m_percentSpin->setRange(kPercentMin, kPercentMax);
@@ -123,7 +125,7 @@ void CPropertyPage1::EnableStepInputs()
 
 void CPropertyPage1::OnBalanceMoved(int position)
 {
-    App().settings.balancePos = position;
+    m_settings.balancePos = position;
     if (m_balanceSink)
         m_balanceSink(static_cast<long>(position - kBalanceCentre) * 1000);
 }
@@ -134,10 +136,10 @@ void CPropertyPage1::Save()
         return;
     m_forwardType = m_forwardTypeGroup->checkedId();
 
-    PlayerSettings& settings = App().settings;
-    settings.balancePos = m_balanceSlider->value();
-    settings.forwardType = m_forwardType;
-    settings.forwardTimeValue = LowWord(m_framesSpin->value());
-    settings.forwardPercentValue = LowWord(m_percentSpin->value());
-    App().SaveSettings(SETTINGS_PLAYER_CONTROL);
+    m_settings.balancePos = m_balanceSlider->value();
+    m_settings.forwardType = m_forwardType;
+    m_settings.forwardTimeValue = LowWord(m_framesSpin->value());
+    m_settings.forwardPercentValue = LowWord(m_percentSpin->value());
+    if (m_saveSettings)
+        m_saveSettings(SETTINGS_PLAYER_CONTROL);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlayerSettings.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +28,9 @@ public:
     static constexpr int IDC_PERCENT_EDIT = 1056;
     static constexpr int IDC_PERCENT_SPIN = 1057;
 
-    explicit CPropertyPage1(BalanceSink balanceSink, QWidget* parent = nullptr);
+    // The page shows and changes `settings`; `saveSettings` makes them persistent.
+    CPropertyPage1(PlayerSettings& settings, SettingsSaver saveSettings, BalanceSink balanceSink,
+                   QWidget* parent = nullptr);
 
     // Fills the controls from the settings the first time the page is shown.
     void EnsureInitialised();
@@ -43,6 +47,8 @@ private:
     void OnBalanceMoved(int position);
     void EnableStepInputs();
 
+    PlayerSettings& m_settings;
+    SettingsSaver m_saveSettings;
     BalanceSink m_balanceSink;
     bool m_initialised = false;
     int m_forwardType = 0;

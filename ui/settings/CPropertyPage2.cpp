@@ -1,6 +1,6 @@
 #include "ui/settings/CPropertyPage2.h"
 
-#include "app/CPlayerApp.h"
+#include "core/ChooseFolder.h"
 #include "res/ControlId.h"
 
 #include <QCheckBox>
@@ -28,7 +28,8 @@ int CheckState(const QCheckBox* box)
 
 }  // namespace
 
-CPropertyPage2::CPropertyPage2(QWidget* parent) : QWidget(parent)
+CPropertyPage2::CPropertyPage2(PlayerSettings& settings, SettingsSaver saveSettings, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_saveSettings(std::move(saveSettings))
 {
     setWindowTitle(tr("General Setting"));
 
@@ -79,7 +80,7 @@ void CPropertyPage2::EnsureInitialised()
 
 void CPropertyPage2::OnInitDialog()
 {
-    const PlayerSettings& settings = App().settings;
+    const PlayerSettings& settings = m_settings;
     m_capturePath->setText(settings.captureImagePath);
     // Any non-zero value switches the version check off; the other options count
     // only when they are exactly 1.
@@ -95,7 +96,7 @@ void CPropertyPage2::OnInitDialog()
 void CPropertyPage2::OnSelectCaptureFolder()
 {
     QString folder;
-    App().ChooseFolder(folder, this, App().settings.captureImagePath);
+    ChooseFolder(folder, this, m_settings.captureImagePath);
     if (!folder.isEmpty())
         m_capturePath->setText(folder);
 }
@@ -104,13 +105,13 @@ void CPropertyPage2::Save()
 {
     if (!m_initialised)
         return;
-    PlayerSettings& settings = App().settings;
-    settings.captureImagePath = m_capturePath->text();
-    settings.noCheckUpgrade = CheckState(m_noCheckUpgrade);
-    settings.captureImageStore = CheckState(m_captureStore);
-    settings.playlistLoopPlay = CheckState(m_loopPlay);
-    settings.playlistAutoSave = CheckState(m_autoSave);
-    settings.playlistAutoPlay = CheckState(m_autoPlay);
-    settings.playlistShuffle = CheckState(m_shuffle);
-    App().SaveSettings(SETTINGS_GENERAL_PAGE);
+    m_settings.captureImagePath = m_capturePath->text();
+    m_settings.noCheckUpgrade = CheckState(m_noCheckUpgrade);
+    m_settings.captureImageStore = CheckState(m_captureStore);
+    m_settings.playlistLoopPlay = CheckState(m_loopPlay);
+    m_settings.playlistAutoSave = CheckState(m_autoSave);
+    m_settings.playlistAutoPlay = CheckState(m_autoPlay);
+    m_settings.playlistShuffle = CheckState(m_shuffle);
+    if (m_saveSettings)
+        m_saveSettings(SETTINGS_GENERAL_PAGE);
 }

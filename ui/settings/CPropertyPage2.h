@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlayerSettings.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -26,7 +28,8 @@ public:
     static constexpr int IDC_CAPTURE_SELECT = 1000;
     static constexpr int IDC_CAPTURE_STORE = 1046;
 
-    explicit CPropertyPage2(QWidget* parent = nullptr);
+    // The page shows and changes `settings`; `saveSettings` makes them persistent.
+    CPropertyPage2(PlayerSettings& settings, SettingsSaver saveSettings, QWidget* parent = nullptr);
 
     void EnsureInitialised();
     bool IsInitialised() const { return m_initialised; }
@@ -40,6 +43,8 @@ private:
     void OnInitDialog();
     void OnSelectCaptureFolder();
 
+    PlayerSettings& m_settings;
+    SettingsSaver m_saveSettings;
     bool m_initialised = false;
     QCheckBox* m_loopPlay;
     QCheckBox* m_autoSave;

@@ -8,13 +8,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CPropertySheetSettings::CPropertySheetSettings(QWidget* parent,
-                                               CPropertyPage1::BalanceSink balanceSink)
+CPropertySheetSettings::CPropertySheetSettings(PlayerSettings& settings,
+                                               const SettingsSaver& saveSettings,
+                                               CPropertyPage1::BalanceSink balanceSink,
+                                               QWidget* parent)
     : QDialog(parent),
       m_tabs(new QTabWidget(this)),
-      m_page1(*new CPropertyPage1(balanceSink ? std::move(balanceSink)
-                                              : CPropertyPage1::BalanceSink(ApplyBalanceToMediaPlayer))),
-      m_page2(*new CPropertyPage2),
+      m_page1(*new CPropertyPage1(settings, saveSettings, std::move(balanceSink))),
+      m_page2(*new CPropertyPage2(settings, saveSettings)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(QStringLiteral("Option"));
@@ -75,8 +76,9 @@ void CPropertySheetSettings::accept()
     QDialog::accept();
 }
 
-bool ShowSettingsDialog(QWidget* parent)
+bool ShowSettingsDialog(QWidget* parent, PlayerSettings& settings, const SettingsSaver& saveSettings,
+                        CPropertyPage1::BalanceSink balanceSink)
 {
-    CPropertySheetSettings sheet(parent);
+    CPropertySheetSettings sheet(settings, saveSettings, std::move(balanceSink), parent);
     return sheet.DoModal();
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class MediaPlayerSlot;
 class QDialogButtonBox;
 class QTabWidget;
 
@@ -18,10 +19,10 @@ public:
     static constexpr int IDOK = 1;
     static constexpr int IDCANCEL = 2;
 
-    // `balanceSink` receives the balance while the slider moves; by default the
-    // balance goes to the application's media player, when there is one.
-    explicit CPropertySheetSettings(QWidget* parent = nullptr,
-                                    CPropertyPage1::BalanceSink balanceSink = {});
+    // The pages show and change `settings` and save them with `saveSettings`;
+    // `balanceSink` receives the balance while the slider moves.
+    CPropertySheetSettings(PlayerSettings& settings, const SettingsSaver& saveSettings,
+                           CPropertyPage1::BalanceSink balanceSink, QWidget* parent = nullptr);
 
     // Shows the sheet modally with the first page selected; true when OK closed it.
     bool DoModal();
@@ -47,8 +48,9 @@ private:
 
 // The main window's settings command (button 1038, the "Settings" menu items):
 // shows the sheet and returns true when it was closed with OK.
-bool ShowSettingsDialog(QWidget* parent);
+bool ShowSettingsDialog(QWidget* parent, PlayerSettings& settings, const SettingsSaver& saveSettings,
+                        CPropertyPage1::BalanceSink balanceSink);
 
-// Hands a balance from -10000 to 10000 to the application's media player; does
-// nothing while there is none.
-void ApplyBalanceToMediaPlayer(long balance);
+// A balance sink that hands a balance from -10000 to 10000 to the media player
+// in `player`; it does nothing while there is none.
+CPropertyPage1::BalanceSink BalanceToMediaPlayer(const MediaPlayerSlot& player);

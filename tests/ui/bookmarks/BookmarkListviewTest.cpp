@@ -1,6 +1,6 @@
 #include "ui/bookmarks/CBookmarkListview.h"
 
-#include "app/AppMessage.h"
+#include "core/AppMessage.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/ui/bookmarks/FakeBookmarkEngine.h"
 #include "ui/bookmarks/CBookmarkDlg.h"

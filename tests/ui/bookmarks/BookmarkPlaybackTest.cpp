@@ -1,11 +1,12 @@
 // The bookmark list together with the real media player and a real movie.
 #include "ui/bookmarks/CBookmarkListview.h"
 
-#include "app/CPlayerApp.h"
+#include "core/PlayerSettings.h"
 #include "engine/BookmarkFilePath.h"
 #include <QMenu>  // needed before CMediaPlayer.h, which holds a QPointer<QMenu>
 #include "engine/CMediaPlayer.h"
 #include "engine/CShockwaveflash1.h"
+#include "engine/MediaPlayerSlot.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/SwfWriter.h"
 
@@ -25,8 +26,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("TempDirctory")));
-        m_savedTempPath = App().settings.tempPath;
-        App().settings.tempPath = m_dir.filePath(QStringLiteral("TempDirctory"));
+        m_settings.tempPath = m_dir.filePath(QStringLiteral("TempDirctory"));
 
         // One frame a second: the movie stays where a test puts it.
         SwfWriter movie(200, 100, 1.0);
@@ -37,28 +37,29 @@ protected:
         m_view.resize(320, 240);
         m_player.SetBookmarkList(&m_list);
         m_flash->SetBookmarkList(&m_list);
-        App().m_mediaPlayer = &m_player;
+        m_playerSlot.Set(&m_player);
     }
 
     void TearDown() override
     {
         m_player.Close();
-        App().m_mediaPlayer = nullptr;
-        App().settings.tempPath = m_savedTempPath;
+        m_playerSlot.Set(nullptr);
     }
 
     QString BookmarkFile() const
     {
-        return BookmarkFilePathFor(App().settings.tempPath, m_moviePath);
+        return BookmarkFilePathFor(m_settings.tempPath, m_moviePath);
     }
 
     QTemporaryDir m_dir;
-    QString m_savedTempPath;
+    PlayerSettings m_settings;
+    int m_switchingMedia = 0;
+    MediaPlayerSlot m_playerSlot;
     QString m_moviePath;
     QWidget m_view;
-    CShockwaveflash1* m_flash = new CShockwaveflash1(&m_view);
-    CMediaPlayer m_player{&m_view, m_flash};
-    CBookmarkListview m_list;  // asks the application's media player
+    CShockwaveflash1* m_flash = new CShockwaveflash1(m_settings, m_playerSlot, &m_view);
+    CMediaPlayer m_player{&m_view, m_flash, m_settings, m_switchingMedia};
+    CBookmarkListview m_list{m_playerSlot};  // asks the media player in the slot
 };
 
 TEST_F(BookmarkPlaybackTest, JumpsGoToTheFrameWhilePlayingAndAreRefusedWhilePaused)

@@ -1,6 +1,6 @@
 #include "tests/support/WaitUntil.h"
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "app/PlayerSession.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "res/CommandIds.h"
@@ -31,6 +31,13 @@
 namespace {
 
 
+// The main window as the program makes it, with the pieces of `session`.
+std::unique_ptr<CPlayerDlg> MakeMainWindow(PlayerSession& session)
+{
+    return std::make_unique<CPlayerDlg>(session.settings, session.saveSettings, session.mediaPlayer,
+                                        session.switchingMedia, session.windowMagnet);
+}
+
 // Stands in for the playlist view: records the navigation requests.
 class NavigationRecorder : public QObject {
 public:
@@ -51,11 +58,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        App().settings = PlayerSettings{};
-        App().settings.tempPath = dir.path();
-        App().settings.noCheckUpgrade = 1;
-        App().m_switchingMedia = 0;
-        dialog = std::make_unique<CPlayerDlg>();
+        session.settings.tempPath = dir.path();
+        session.settings.noCheckUpgrade = 1;
+        dialog = MakeMainWindow(session);
         dialog->AttachPlaylist({nullptr, &navigation, nullptr, nullptr});
         dialog->show();
         QCoreApplication::processEvents();
@@ -77,7 +82,7 @@ protected:
         SendAppMessage(dialog.get(), WM_PLAY_REQUEST, kind, 0, path);
     }
 
-    CMediaPlayer* Player() const { return App().m_mediaPlayer; }
+    CMediaPlayer* Player() const { return session.mediaPlayer.Get(); }
     QWidget* Control(int id) const { return dialog->Control(id); }
     CTrackBar* Seek() const { return static_cast<CTrackBar*>(Control(ids::IDC_SEEK_SLIDER)); }
     QString StatusText() const { return dialog->StatusPanel()->StatusText(); }
@@ -94,6 +99,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    PlayerSession session;
     NavigationRecorder navigation;
     std::unique_ptr<CPlayerDlg> dialog;
 };
@@ -194,10 +200,11 @@ TEST(PlayerDlgSkin, TransportTextsFitTheirSmallButtonsUnderTheSkin)
     QFile skin(qEnvironmentVariable("KORVANE_SOURCE_DIR") + QStringLiteral("/res/PixOS.ssk"));
     ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
-    App().settings = PlayerSettings{};
-    App().settings.noCheckUpgrade = 1;
+    PlayerSession session;
+    session.settings.noCheckUpgrade = 1;
     {
-        CPlayerDlg dialog;
+        const auto made = MakeMainWindow(session);
+        CPlayerDlg& dialog = *made;
         dialog.show();
         QCoreApplication::processEvents();
         ExpectTransportTextsFit(dialog);
@@ -245,7 +252,7 @@ TEST_F(PlayerDlgTest, AFlashPlayRequestPlaysAndTheCounterFollows)
 {
     Request(MEDIA_FLASH, Movie(QStringLiteral("intro.swf"), 340, 12.0));
     EXPECT_EQ(Player()->State(), PS_PLAYING);
-    EXPECT_EQ(App().m_switchingMedia, 0);
+    EXPECT_EQ(session.switchingMedia, 0);
     EXPECT_TRUE(dialog->IsPositionTimerRunning());
     EXPECT_TRUE(PauseShown());
     EXPECT_EQ(StatusText(), QStringLiteral("Playing"));
@@ -268,7 +275,7 @@ TEST_F(PlayerDlgTest, AMovieThatEndsAsksThePlaylistForTheNextItem)
     ASSERT_TRUE(WaitUntil([this] { return !navigation.requests.empty(); }, 5000));
     EXPECT_EQ(navigation.requests, std::vector<int>{2});
     EXPECT_FALSE(Player()->HasMedia());
-    EXPECT_EQ(App().m_switchingMedia, 1);
+    EXPECT_EQ(session.switchingMedia, 1);
     EXPECT_EQ(dialog->VideoView()->PictureToShow(), CVideoView::Picture::None);
 }
 
@@ -318,7 +325,7 @@ TEST_F(PlayerDlgTest, PlayRequestsForEachKind)
     EXPECT_EQ(Counter(), QStringLiteral("0 / 0"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Korvane"));
     EXPECT_TRUE(PlayShown());
-    EXPECT_EQ(App().m_switchingMedia, 0);
+    EXPECT_EQ(session.switchingMedia, 0);
 }
 
 TEST_F(PlayerDlgTest, PauseAndResumeFollowThePlayPauseRule)
@@ -398,8 +405,8 @@ TEST_F(PlayerDlgTest, SeekSliderPagesWithoutSeekingUntilTheEndOfScrolling)
 
 TEST_F(PlayerDlgTest, SeekPageFollowsThePercentageSetting)
 {
-    App().settings.forwardType = 1;
-    App().settings.forwardPercentValue = 10;
+    session.settings.forwardType = 1;
+    session.settings.forwardPercentValue = 10;
     Request(MEDIA_FLASH, Movie(QStringLiteral("page.swf"), 1000, 1.0));
     EXPECT_EQ(Seek()->pageStep(), 100);
 }
@@ -452,11 +459,11 @@ TEST_F(PlayerDlgTest, ClosingShutsDownOnce)
     QObject::connect(dialog.get(), &CPlayerDlg::commandReceived, [&](int) { ++announced; });
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(App().m_mediaPlayer, nullptr);
+    EXPECT_EQ(session.mediaPlayer.Get(), nullptr);
     EXPECT_FALSE(dialog->IsPositionTimerRunning());
     dialog->close();
     dialog->done(QDialog::Accepted);
-    EXPECT_EQ(App().m_mediaPlayer, nullptr);
+    EXPECT_EQ(session.mediaPlayer.Get(), nullptr);
     EXPECT_EQ(announced, 0);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/main/CWindowMagnet.h"
+#include "ui/widgets/CWindowMagnet.h"
 
 #include <QApplication>
 #include <QWidget>

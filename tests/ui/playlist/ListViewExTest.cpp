@@ -1,8 +1,8 @@
 #include "PlaylistTestSupport.h"
 
-#include "ui/playlist/CArrowHeaderCtrl.h"
-#include "ui/playlist/CListViewEx.h"
-#include "ui/playlist/TextFitting.h"
+#include "ui/widgets/CArrowHeaderCtrl.h"
+#include "ui/widgets/CListViewEx.h"
+#include "ui/widgets/TextFitting.h"
 
 #include <QApplication>
 #include <QHeaderView>

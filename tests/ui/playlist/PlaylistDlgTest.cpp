@@ -36,9 +36,8 @@ class PlaylistWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetPlaylistSettings();
         ASSERT_TRUE(folder.isValid());
-        App().settings.currentPath = folder.path();
+        shared.settings.currentPath = folder.path();
         window = MakeWindow();
     }
 
@@ -46,7 +45,8 @@ protected:
 
     std::unique_ptr<CPlaylistDlg> MakeWindow()
     {
-        auto made = std::make_unique<CPlaylistDlg>();
+        auto made = std::make_unique<CPlaylistDlg>(shared.settings, shared.switchingMedia, shared.player,
+                                                   shared.magnet);
         made->SetMainWindow(&mainWindow);
         return made;
     }
@@ -59,6 +59,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
+    PlaylistSurroundings shared;
     QTemporaryDir folder;
     PlayRequestRecorder mainWindow;
     std::unique_ptr<CPlaylistDlg> window;
@@ -152,33 +153,33 @@ TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsO
 {
     QMenu* menu = window->Menu();
     window->OnCommand(ids::ID_AUTO_SAVE_PLAYLIST);
-    EXPECT_EQ(App().settings.playlistAutoSave, 0);
+    EXPECT_EQ(shared.settings.playlistAutoSave, 0);
     EXPECT_FALSE(res::FindCommand(menu, ids::ID_AUTO_SAVE_PLAYLIST)->isChecked());
 
     SendCommand(window.get(), ids::ID_SHUFFLE_PLAYLIST);
-    EXPECT_EQ(App().settings.playlistShuffle, 1);
+    EXPECT_EQ(shared.settings.playlistShuffle, 1);
     EXPECT_TRUE(res::FindCommand(menu, ids::ID_SHUFFLE_PLAYLIST)->isChecked());
 
     SendCommand(window.get(), ids::ID_PLAY_WHEN_LOADED);
-    EXPECT_EQ(App().settings.playlistAutoPlay, 1);
+    EXPECT_EQ(shared.settings.playlistAutoPlay, 1);
 
     QPushButton* loop = window->Button(ids::IDC_PL_LOOP);
     EXPECT_FALSE(loop->isChecked());
     SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
-    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_EQ(shared.settings.playlistLoopPlay, 1);
     EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
     EXPECT_FALSE(loop->isChecked());
 
     loop->click();
-    EXPECT_EQ(App().settings.playlistLoopPlay, 0);
+    EXPECT_EQ(shared.settings.playlistLoopPlay, 0);
     EXPECT_FALSE(loop->isChecked());
     loop->click();
-    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_EQ(shared.settings.playlistLoopPlay, 1);
     EXPECT_TRUE(loop->isChecked());
 
     // The playlist popup takes its marks from the options each time it opens.
-    App().settings.playlistAutoSave = 1;
-    App().settings.playlistShuffle = 0;
+    shared.settings.playlistAutoSave = 1;
+    shared.settings.playlistShuffle = 0;
     QMenu* popup = window->ShowButtonPopup(ids::IDC_PL_LIST, QPoint(10, 10));
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(res::FindCommand(popup, ids::ID_AUTO_SAVE_PLAYLIST)->isChecked());
@@ -353,8 +354,8 @@ TEST_F(PlaylistWindow, TheDefaultPlaylistSurvivesARestartOnlyWithAutoSave)
     };
     for (const Case c : {Case{1, 0}, Case{1, 1}, Case{0, 0}, Case{0, 1}}) {
         SCOPED_TRACE(QStringLiteral("auto-save %1, play when loaded %2").arg(c.autoSave).arg(c.autoPlay).toStdString());
-        App().settings.playlistAutoSave = c.autoSave;
-        App().settings.playlistAutoPlay = c.autoPlay;
+        shared.settings.playlistAutoSave = c.autoSave;
+        shared.settings.playlistAutoPlay = c.autoPlay;
         window = MakeWindow();
         window->LoadDefaultPlaylist();
         window->PlaylistView()->DeleteAllRows();
@@ -362,7 +363,7 @@ TEST_F(PlaylistWindow, TheDefaultPlaylistSurvivesARestartOnlyWithAutoSave)
         view().PlayItem(1);
         window.reset();  // the program ends
 
-        const QString path = CPlaylistDlg::DefaultPlaylistPath();
+        const QString path = CPlaylistDlg::DefaultPlaylistPath(shared.settings);
         EXPECT_EQ(path, folder.path() + "/Korvane default playlist.Km3u");
         EXPECT_EQ(Bytes(path), c.autoSave == 1
                                    ? QByteArray("1\r\n/movies/a.swf\r\n/movies/b.swf\r\n/movies/c.swf\r\n")
@@ -394,14 +395,14 @@ TEST_F(PlaylistWindow, SavingTheDefaultPlaylistCanBeRepeated)
 {
     AddMovies(view(), {"a", "b"});
     view().PlayItem(0);
-    const QString path = CPlaylistDlg::DefaultPlaylistPath();
+    const QString path = CPlaylistDlg::DefaultPlaylistPath(shared.settings);
     window->SaveDefaultPlaylist();
     const QByteArray first = Bytes(path);
     EXPECT_EQ(first, QByteArray("0\r\n/movies/a.swf\r\n/movies/b.swf\r\n"));
     window->SaveDefaultPlaylist();
     EXPECT_EQ(Bytes(path), first);
 
-    App().settings.playlistAutoSave = 0;
+    shared.settings.playlistAutoSave = 0;
     window->SaveDefaultPlaylist();
     EXPECT_EQ(Bytes(path), QByteArray("-1\r\n"));
     EXPECT_EQ(view().RowCount(), 2);  // the window keeps its rows until it goes
@@ -411,8 +412,8 @@ TEST_F(PlaylistWindow, SavingTheDefaultPlaylistCanBeRepeated)
 
 TEST_F(PlaylistWindow, WithoutADataFolderNoDefaultPlaylistIsWritten)
 {
-    App().settings.currentPath.clear();
-    EXPECT_TRUE(CPlaylistDlg::DefaultPlaylistPath().isEmpty());
+    shared.settings.currentPath.clear();
+    EXPECT_TRUE(CPlaylistDlg::DefaultPlaylistPath(shared.settings).isEmpty());
     AddMovies(view(), {"a"});
     window.reset();
     EXPECT_FALSE(QFile::exists("/Korvane default playlist.Km3u"));

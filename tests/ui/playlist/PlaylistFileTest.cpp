@@ -15,10 +15,10 @@ class PlaylistFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetPlaylistSettings();
         ASSERT_TRUE(folder.isValid());
-        App().settings.currentPath = folder.path();
-        window = std::make_unique<CPlaylistDlg>();
+        shared.settings.currentPath = folder.path();
+        window = std::make_unique<CPlaylistDlg>(shared.settings, shared.switchingMedia, shared.player,
+                                                   shared.magnet);
         window->SetMainWindow(&mainWindow);
     }
 
@@ -44,6 +44,7 @@ protected:
         file.write(bytes);
     }
 
+    PlaylistSurroundings shared;
     QTemporaryDir folder;
     PlayRequestRecorder mainWindow;
     std::unique_ptr<CPlaylistDlg> window;
@@ -161,7 +162,7 @@ TEST_F(PlaylistFile, AnUnreadableFileKeepsTheListAndTheIndex)
 
     // With "Play when loaded" and an empty list, the stop request still goes out.
     view().DeleteAllRows();
-    App().settings.playlistAutoPlay = 1;
+    shared.settings.playlistAutoPlay = 1;
     window->LoadPlaylist(PathOf("missing.Km3u"));
     ASSERT_FALSE(mainWindow.requests.empty());
     EXPECT_EQ(mainWindow.LastKind(), 9);
@@ -174,7 +175,7 @@ TEST_F(PlaylistFile, AnIndexPastTheEndSelectsNothingOrRequestsNoItem)
     EXPECT_TRUE(view().SelectedRows().isEmpty());
 
     view().DeleteAllRows();
-    App().settings.playlistAutoPlay = 1;
+    shared.settings.playlistAutoPlay = 1;
     window->LoadPlaylist(PathOf("far.Km3u"));
     ASSERT_EQ(mainWindow.requests.size(), 1u);
     EXPECT_EQ(mainWindow.LastKind(), 7);

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/AppMessage.h"
-#include "app/CPlayerApp.h"
+#include "core/AppMessage.h"
+#include "core/PlayerSettings.h"
+#include "engine/MediaPlayerSlot.h"
 #include "ui/playlist/CZadideListview.h"
+#include "ui/widgets/CWindowMagnet.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -42,17 +44,14 @@ public:
     QString LastPath() const { return requests.empty() ? QString() : requests.back().path; }
 };
 
-// The playlist options back to their defaults, so every test starts alike.
-inline void ResetPlaylistSettings()
-{
-    PlayerSettings& settings = App().settings;
-    settings.playlistLoopPlay = 0;
-    settings.playlistAutoSave = 1;
-    settings.playlistAutoPlay = 0;
-    settings.playlistShuffle = 0;
-    App().m_switchingMedia = 0;
-    App().m_mediaPlayer = nullptr;
-}
+// What the program hands the playlist window and view; a fresh one has the
+// playlist options at their defaults, no media player and no switch under way.
+struct PlaylistSurroundings {
+    PlayerSettings settings;
+    int switchingMedia = 0;
+    MediaPlayerSlot player;
+    CWindowMagnet magnet;
+};
 
 // Flash movie rows "/movies/<name>.swf" for each name, in order.
 inline void AddMovies(CZadideListview& view, const QStringList& names)

@@ -22,13 +22,13 @@ class PlaylistView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetPlaylistSettings();
         view.SetMainWindow(&mainWindow);
         view.resize(300, 300);
     }
 
+    PlaylistSurroundings shared;
     PlayRequestRecorder mainWindow;
-    CZadideListview view;
+    CZadideListview view{shared.settings, shared.switchingMedia};
 };
 
 }  // namespace
@@ -201,8 +201,8 @@ TEST_F(PlaylistView, NavigationFollowsRepeatAndShuffle)
         for (int row : c.played)
             view.SetItemText(row, CZadideListview::COLUMN_PLAYED, QStringLiteral("1"));
         view.SetCurrentItem(c.current >= 0 ? view.ItemText(c.current, 0) : QString());
-        App().settings.playlistLoopPlay = c.repeat ? 1 : 0;
-        App().settings.playlistShuffle = c.shuffle ? 1 : 0;
+        shared.settings.playlistLoopPlay = c.repeat ? 1 : 0;
+        shared.settings.playlistShuffle = c.shuffle ? 1 : 0;
         std::deque<int> draws = c.draws;
         view.SetRandomSource([&draws] {
             EXPECT_FALSE(draws.empty()) << "more random numbers drawn than expected";
@@ -212,11 +212,11 @@ TEST_F(PlaylistView, NavigationFollowsRepeatAndShuffle)
             draws.pop_front();
             return value;
         });
-        App().m_switchingMedia = 0;
+        shared.switchingMedia = 0;
 
         view.MoveToItem(c.direction);
 
-        EXPECT_EQ(App().m_switchingMedia, 1);
+        EXPECT_EQ(shared.switchingMedia, 1);
         ASSERT_EQ(mainWindow.requests.size(), 1u);
         EXPECT_EQ(mainWindow.LastKind(), c.expectedRequest);
         if (c.expectedRow >= 0) {
@@ -232,7 +232,7 @@ TEST_F(PlaylistView, NavigationFollowsRepeatAndShuffle)
 
 TEST_F(PlaylistView, ShuffleWithTheClockSeededGeneratorAvoidsCurrentAndPlayedRows)
 {
-    App().settings.playlistShuffle = 1;
+    shared.settings.playlistShuffle = 1;
     for (int row = 0; row < 6; ++row)
         view.AddFile(QStringLiteral("/movies/%1.swf").arg(row), 3);
     for (int attempt = 0; attempt < 40; ++attempt) {

@@ -1,6 +1,7 @@
 #include "ui/settings/CPropertySheetSettings.h"
 
-#include "app/CPlayerApp.h"
+#include "app/SettingsStore.h"
+#include "core/PlayerSettings.h"
 #include "platform/registry/RegKey.h"
 #include "tests/support/ScriptedShell.h"
 #include "res/ControlId.h"
@@ -34,14 +35,12 @@ protected:
         m_savedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_configHome.path().toUtf8());
         ASSERT_TRUE(RegKey::Create(registry::kKorvaneKey));
-        App().settings = PlayerSettings{};
-        App().settings.captureImagePath = QStringLiteral("/captures/here");
+        m_settings.captureImagePath = QStringLiteral("/captures/here");
     }
 
     void TearDown() override
     {
         qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-        App().settings = PlayerSettings{};
     }
 
     static void Store(const QString& name, uint32_t value)
@@ -74,7 +73,7 @@ protected:
     std::unique_ptr<CPropertySheetSettings> NewSheet()
     {
         return std::make_unique<CPropertySheetSettings>(
-            nullptr, [this](long balance) { m_balances.push_back(balance); });
+            m_settings, m_saveSettings, [this](long balance) { m_balances.push_back(balance); });
     }
 
     static CPropertySheetSettings& Sheet(QDialog& dialog)
@@ -87,6 +86,9 @@ protected:
         FindControl<QPushButton>(&dialog, buttonId)->click();
     }
 
+    // The settings the sheet works on, saved to the user's store as the program does.
+    PlayerSettings m_settings;
+    SettingsSaver m_saveSettings = [this](int group) { SettingsStore().Save(m_settings, group); };
     QTemporaryDir m_configHome;
     QByteArray m_savedConfigHome;
     std::vector<long> m_balances;
@@ -95,8 +97,8 @@ protected:
 TEST_F(SettingsSheetTest, OkWithOnlyThePlayerControlPageSeenWritesOnlyThatGroup)
 {
     Store(QStringLiteral("playlist_shuffle"), 1);
-    App().settings.playlistShuffle = 0;
-    App().settings.forwardTimeValue = 25;
+    m_settings.playlistShuffle = 0;
+    m_settings.forwardTimeValue = 25;
 
     ScriptedShell shell;
     shell.dialogScripts.push_back([](QDialog& dialog) {
@@ -123,8 +125,8 @@ TEST_F(SettingsSheetTest, OkWithOnlyThePlayerControlPageSeenWritesOnlyThatGroup)
 
 TEST_F(SettingsSheetTest, OkAfterOpeningBothPagesWritesBothGroups)
 {
-    App().settings.playlistAutoSave = 1;
-    App().settings.captureImageStore = 1;
+    m_settings.playlistAutoSave = 1;
+    m_settings.captureImageStore = 1;
 
     ScriptedShell shell;
     shell.dialogScripts.push_back([](QDialog& dialog) {
@@ -140,7 +142,7 @@ TEST_F(SettingsSheetTest, OkAfterOpeningBothPagesWritesBothGroups)
     auto sheet = NewSheet();
     EXPECT_TRUE(sheet->DoModal());
 
-    const PlayerSettings& settings = App().settings;
+    const PlayerSettings& settings = m_settings;
     EXPECT_EQ(settings.playlistShuffle, 1);
     EXPECT_EQ(settings.playlistAutoSave, 0);
     EXPECT_EQ(settings.noCheckUpgrade, 1);
@@ -157,7 +159,7 @@ TEST_F(SettingsSheetTest, OkAfterOpeningBothPagesWritesBothGroups)
 TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingButKeepsTheBalance)
 {
     Store(QStringLiteral("Balance_pos"), 10);
-    App().settings.forwardTimeValue = 40;
+    m_settings.forwardTimeValue = 40;
 
     ScriptedShell shell;
     shell.dialogScripts.push_back([](QDialog& dialog) {
@@ -172,8 +174,8 @@ TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingButKeepsTheBala
     EXPECT_FALSE(sheet->DoModal());
 
     EXPECT_EQ(m_balances, std::vector<long>{-10000});
-    EXPECT_EQ(App().settings.balancePos, 0);
-    EXPECT_EQ(App().settings.forwardTimeValue, 40);
+    EXPECT_EQ(m_settings.balancePos, 0);
+    EXPECT_EQ(m_settings.forwardTimeValue, 40);
     EXPECT_EQ(StoredDword(QStringLiteral("Balance_pos")), 10u);
     EXPECT_FALSE(StoredDword(QStringLiteral("forward_time_value")));
     EXPECT_FALSE(StoredDword(QStringLiteral("playlist_autosave")));
@@ -181,7 +183,7 @@ TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingButKeepsTheBala
 
 TEST_F(SettingsSheetTest, BalanceSliderMapsEveryPositionAndFillingItIsNoMove)
 {
-    App().settings.balancePos = 13;
+    m_settings.balancePos = 13;
     auto sheet = NewSheet();
     CPropertyPage1& page = sheet->PlayerControlPage();
     page.EnsureInitialised();
@@ -194,7 +196,7 @@ TEST_F(SettingsSheetTest, BalanceSliderMapsEveryPositionAndFillingItIsNoMove)
     for (int position : {20, 10, 0, 7})
         slider->setValue(position);
     EXPECT_EQ(m_balances, (std::vector<long>{10000, 0, -10000, -3000}));
-    EXPECT_EQ(App().settings.balancePos, 7);
+    EXPECT_EQ(m_settings.balancePos, 7);
 }
 
 TEST_F(SettingsSheetTest, ForwardTypeEnablesItsOwnStepInput)
@@ -205,7 +207,7 @@ TEST_F(SettingsSheetTest, ForwardTypeEnablesItsOwnStepInput)
     };
     for (const Case& c : {Case{0, true}, Case{1, false}, Case{5, false}}) {
         SCOPED_TRACE(c.storedType);
-        App().settings.forwardType = c.storedType;
+        m_settings.forwardType = c.storedType;
         auto sheet = NewSheet();
         CPropertyPage1& page = sheet->PlayerControlPage();
         page.EnsureInitialised();
@@ -217,7 +219,7 @@ TEST_F(SettingsSheetTest, ForwardTypeEnablesItsOwnStepInput)
                   c.framesEnabled);
     }
 
-    App().settings.forwardType = 0;
+    m_settings.forwardType = 0;
     auto sheet = NewSheet();
     CPropertyPage1& page = sheet->PlayerControlPage();
     page.EnsureInitialised();
@@ -248,8 +250,8 @@ TEST_F(SettingsSheetTest, StepValuesShowAndSaveWithinTheirRanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedFrames);
-        App().settings.forwardTimeValue = c.storedFrames;
-        App().settings.forwardPercentValue = c.storedPercent;
+        m_settings.forwardTimeValue = c.storedFrames;
+        m_settings.forwardPercentValue = c.storedPercent;
         ScriptedShell shell;
         shell.dialogScripts.push_back([](QDialog& dialog) {
             Press(dialog, CPropertySheetSettings::IDOK);
@@ -312,10 +314,10 @@ TEST_F(SettingsSheetTest, SelectFolderFillsTheEditAndOnlyOkChangesTheSetting)
     EXPECT_EQ(edit->text(), QStringLiteral("/picked/one"));
     select->click();  // cancelled: the edit keeps its text
     EXPECT_EQ(edit->text(), QStringLiteral("/picked/one"));
-    EXPECT_EQ(App().settings.captureImagePath, QStringLiteral("/captures/here"));
+    EXPECT_EQ(m_settings.captureImagePath, QStringLiteral("/captures/here"));
 
     FindControl<QPushButton>(sheet.get(), CPropertySheetSettings::IDOK)->click();
-    EXPECT_EQ(App().settings.captureImagePath, QStringLiteral("/picked/one"));
+    EXPECT_EQ(m_settings.captureImagePath, QStringLiteral("/picked/one"));
     EXPECT_EQ(StoredText(QStringLiteral("captureIamgePath")), QStringLiteral("/picked/one"));
 }
 
@@ -330,9 +332,10 @@ TEST_F(SettingsSheetTest, ShowSettingsDialogReportsOkAndCancel)
         dialog.reject();  // Escape or the close box
         return dialog.result();
     });
-    EXPECT_TRUE(ShowSettingsDialog(nullptr));
+    const auto ignoreBalance = [](long) {};
+    EXPECT_TRUE(ShowSettingsDialog(nullptr, m_settings, m_saveSettings, ignoreBalance));
     EXPECT_EQ(StoredDword(QStringLiteral("Balance_pos")), 10u);
-    EXPECT_FALSE(ShowSettingsDialog(nullptr));
+    EXPECT_FALSE(ShowSettingsDialog(nullptr, m_settings, m_saveSettings, ignoreBalance));
 }
 
 }  // namespace

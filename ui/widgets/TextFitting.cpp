@@ -1,4 +1,4 @@
-#include "ui/playlist/TextFitting.h"
+#include "ui/widgets/TextFitting.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "ui/playlist/CListRowModel.h"
+#include "ui/widgets/CListRowModel.h"
 
 #include <algorithm>
 

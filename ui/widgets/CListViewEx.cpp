@@ -1,9 +1,9 @@
-#include "ui/playlist/CListViewEx.h"
+#include "ui/widgets/CListViewEx.h"
 
-#include "ui/playlist/CArrowHeaderCtrl.h"
-#include "ui/playlist/CColumnSorter.h"
-#include "ui/playlist/CListRowModel.h"
-#include "ui/playlist/TextFitting.h"
+#include "ui/widgets/CArrowHeaderCtrl.h"
+#include "ui/widgets/CColumnSorter.h"
+#include "ui/widgets/CListRowModel.h"
+#include "ui/widgets/TextFitting.h"
 
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The persisted settings. Fields are read and assigned directly by the windows;
 // an assignment becomes persistent with the next SaveSettings of its group.
 struct PlayerSettings {
@@ -22,3 +24,6 @@ struct PlayerSettings {
 
 // Save groups of SaveSettings.
 enum SettingsGroup { SETTINGS_GENERAL = 0, SETTINGS_PLAYER_CONTROL = 1, SETTINGS_GENERAL_PAGE = 2 };
+
+// Makes the current values of one group (a SettingsGroup) persistent.
+using SettingsSaver = std::function<void(int group)>;

@@ -1,4 +1,4 @@
-#include "ui/playlist/LeadingInteger.h"
+#include "ui/widgets/LeadingInteger.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "ui/playlist/CArrowHeaderCtrl.h"
+#include "ui/widgets/CArrowHeaderCtrl.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "ui/playlist/CColumnSorter.h"
+#include "ui/widgets/CColumnSorter.h"
 
-#include "ui/playlist/CListRowModel.h"
-#include "ui/playlist/LeadingInteger.h"
+#include "ui/widgets/CListRowModel.h"
+#include "ui/widgets/LeadingInteger.h"
 
 #include <QString>
 

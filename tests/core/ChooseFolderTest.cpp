@@ -1,4 +1,4 @@
-#include "app/CPlayerApp.h"
+#include "core/ChooseFolder.h"
 #include "tests/support/ScriptedShell.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@ TEST(ChooseFolder, EveryCallerGetsTheSameTitleAndItsOwnPreselection)
     shell.folderAnswers = {"/chosen/one", "/chosen/two"};
     QString capture, playlist;
 
-    App().ChooseFolder(capture, nullptr, "/pictures");
-    App().ChooseFolder(playlist, nullptr, "/music");
+    ChooseFolder(capture, nullptr, "/pictures");
+    ChooseFolder(playlist, nullptr, "/music");
 
     ASSERT_EQ(shell.choosers.size(), 2u);
     for (const auto& chooser : shell.choosers)
@@ -25,6 +25,6 @@ TEST(ChooseFolder, CancelLeavesTheCallersFolderAsItWas)
 {
     ScriptedShell shell;
     QString folder = "/kept";
-    App().ChooseFolder(folder, nullptr, "/start");
+    ChooseFolder(folder, nullptr, "/start");
     EXPECT_EQ(folder, "/kept");
 }

@@ -1,4 +1,4 @@
-#include "app/AppMessage.h"
+#include "core/AppMessage.h"
 
 #include <QCoreApplication>
 
