@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake pkg-config ccache python3
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   zlib1g-dev liblzma-dev libasound2-dev libasound2-plugins alsa-utils
   pulseaudio pulseaudio-utils
