@@ -1,6 +1,6 @@
 #pragma once
 
-// What the bookmark list asks of the playback engine. The application's media
+// What the bookmark list asks of the playback engine. The program's media
 // player answers through MediaPlayerBookmarkEngine; a list may be given another.
 class IBookmarkEngine {
 public:

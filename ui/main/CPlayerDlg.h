@@ -33,8 +33,8 @@ class CPlayerDlg : public QDialog, public IPlayerWindow {
 public:
     // The window reads `settings` and saves them with `saveSettings` when it shuts
     // down; it makes the media player, puts it into `player` and deletes it again
-    // at shut-down; it clears `switchingMedia` once a play request is carried
-    // out; `magnet` docks it with the playlist window.
+    // at shut-down; `switchingMedia` is set while it carries out a play request;
+    // `magnet` docks it with the playlist window.
     CPlayerDlg(const PlayerSettings& settings, SettingsSaver saveSettings, MediaPlayerSlot& player,
                int& switchingMedia, CWindowMagnet& magnet, QWidget* parent = nullptr);
     ~CPlayerDlg() override;

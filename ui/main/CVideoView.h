@@ -23,8 +23,8 @@ class CVideoView : public QWidget {
 public:
     // `mainWindow` receives the forwarded commands and the caption; not owned.
     // The pop-up menu shows the options of `settings` and the DVD menu of the
-    // player in `player`; nothing is painted while `switchingMedia` is set;
-    // drags on the view go to `magnet`.
+    // player in `player`; the idle picture is left out while `switchingMedia` is
+    // set; drags on the view go to `magnet`.
     CVideoView(QWidget* mainWindow, const PlayerSettings& settings, const MediaPlayerSlot& player,
                const int& switchingMedia, CWindowMagnet& magnet, QWidget* parent);
     ~CVideoView() override;
