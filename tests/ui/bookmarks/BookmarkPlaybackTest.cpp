@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -119,6 +120,71 @@ TEST_F(BookmarkPlaybackTest, BookmarksOfAMovieComeBackWhenItIsOpenedAgain)
     m_list.RemoveAllBookmarks();
     m_player.Close();
     EXPECT_FALSE(QFile::exists(BookmarkFile()));
+}
+
+QString SaveMovie(const QString& path)
+{
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    SwfWriter movie(200, 100, 1.0);
+    movie.emptyFrames(60);
+    EXPECT_TRUE(movie.save(path));
+    return path;
+}
+
+TEST_F(BookmarkPlaybackTest, CollidingAndVeryLongPathsEachKeepTheirOwnBookmarks)
+{
+    const QString deep = m_dir.path() + "/" + QString(130, u'd') + "/" + QString(130, u'e');
+    const QStringList movies = {
+        SaveMovie(m_dir.filePath("coll/a/b.swf")),
+        SaveMovie(m_dir.filePath("coll/a.b.swf")),
+        SaveMovie(deep + "/a movie with a long name.swf"),
+        SaveMovie(deep + "/a movie with a long name, part 2.swf"),
+    };
+    ASSERT_GT(movies[2].size(), 300);
+    ScriptedShell shell;
+    for (int i = 0; i < movies.size(); ++i) {
+        ASSERT_TRUE(m_player.Open(movies[i]));
+        EXPECT_EQ(m_list.BookmarkCount(), 0) << movies[i].toStdString();
+        m_list.AddBookmark(i + 1, QStringLiteral("mark %1").arg(i));
+        m_player.Close();
+    }
+    EXPECT_TRUE(shell.messages.empty());
+    EXPECT_EQ(QDir(App().settings.tempPath).entryList(QDir::Files).size(), movies.size());
+    for (int i = 0; i < movies.size(); ++i) {
+        ASSERT_TRUE(m_player.Open(movies[i]));
+        ASSERT_EQ(m_list.BookmarkCount(), 1) << movies[i].toStdString();
+        EXPECT_EQ(m_list.BookmarkTitle(0), QStringLiteral("mark %1").arg(i));
+        EXPECT_EQ(m_list.BookmarkFrame(0), i + 1);
+        m_player.Close();
+    }
+}
+
+TEST_F(BookmarkPlaybackTest, BookmarksAnEarlierVersionKeptUnderThePlainNameMoveToTheMoviesOwnFile)
+{
+    const QString movie = SaveMovie(m_dir.filePath("my.movies/intro.swf"));
+    QString plainName = movie;
+    plainName.replace(u'/', u'~').replace(u'.', u'~');
+    const QString plainFile = App().settings.tempPath + "/" + plainName + ".bk";
+    QFile old(plainFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("1\r\nkept\r\n12\r\n0\r\n12\r\n");
+    old.close();
+    ASSERT_NE(BookmarkFilePathFor(App().settings.tempPath, movie), plainFile);
+
+    ASSERT_TRUE(m_player.Open(movie));
+    ASSERT_EQ(m_list.BookmarkCount(), 1);
+    EXPECT_EQ(m_list.BookmarkTitle(0), QStringLiteral("kept"));
+    m_player.Close();
+    EXPECT_FALSE(QFile::exists(plainFile));
+    EXPECT_TRUE(QFile::exists(BookmarkFilePathFor(App().settings.tempPath, movie)));
+
+    // Deleted bookmarks stay deleted.
+    ASSERT_TRUE(m_player.Open(movie));
+    ASSERT_EQ(m_list.BookmarkCount(), 1);
+    m_list.RemoveAllBookmarks();
+    m_player.Close();
+    ASSERT_TRUE(m_player.Open(movie));
+    EXPECT_EQ(m_list.BookmarkCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "platform/shell/ReportOnce.h"
+
+#include "platform/shell/Shell.h"
+#include "platform/shell/TerminationSignals.h"
+
+#include <QSet>
+
+#include <cstdio>
+
+namespace shell {
+
+void ReportOnce(const QString& cause, const QString& text, QWidget* parent)
+{
+    static QSet<QString> reported;
+    if (reported.contains(cause))
+        return;
+    reported.insert(cause);
+    if (TerminationSignals::Received()) {
+        std::fprintf(stderr, "Korvane: %s\n", qUtf8Printable(text));
+        std::fflush(stderr);
+        return;
+    }
+    MessageBox(parent, text, QStringLiteral("Korvane"), MB_OK, MB_ICONWARNING);
+}
+
+}  // namespace shell
