@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -58,6 +59,12 @@ PermissionsApply::~PermissionsApply()
         data[0].effective |= kOverrides & data[0].permitted;
         capabilities(data, true);
     }
+}
+
+void GiveUpPermissionOverridesBeforeExec()
+{
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+    ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

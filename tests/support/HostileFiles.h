@@ -30,6 +30,11 @@ private:
     bool m_holds = false;
 };
 
+// For a child process between fork and exec: takes the file-access overrides
+// out of its capability bounding set, so that the program it runs meets
+// permission bits even when started by root.
+void GiveUpPermissionOverridesBeforeExec();
+
 // Makes writes past `bytes` fail with EFBIG for as long as it lives, the way a
 // full disk makes them fail part-way (SIGXFSZ is ignored meanwhile).
 class FileSizeLimit {

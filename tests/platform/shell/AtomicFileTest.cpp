@@ -114,19 +114,23 @@ TEST_F(AtomicFileTest, WritesKilledHalfWayLeaveNothingBehindAfterTheNextSave)
     const QString path = PathOf(QStringLiteral("Korvane default playlist.Km3u"));
     const QByteArray big(4 * 1024 * 1024, 'p');
     ASSERT_TRUE(shell::WriteFileAtomically(path, "0\r\n"));
-    for (int kill = 0; kill < 8; ++kill) {
+    // Kill writers until one dies with its temporary file written half-way.
+    bool leftBehind = false;
+    for (int kill = 0; kill < 40 && !leftBehind; ++kill) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;)
                 shell::WriteFileAtomically(path, big);
         }
-        ::usleep(static_cast<useconds_t>(3000 + kill * 2500));
+        ::usleep(static_cast<useconds_t>(3000 + (kill % 8) * 2500));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         const QByteArray now = Bytes(path);
         EXPECT_TRUE(now == "0\r\n" || now == big) << "a mix after kill " << kill;
+        leftBehind = Entries().size() > 1;
     }
+    ASSERT_TRUE(leftBehind);
     ASSERT_TRUE(shell::WriteFileAtomically(path, "1\r\n"));
     EXPECT_EQ(Entries(), QStringList{"Korvane default playlist.Km3u"});
     EXPECT_EQ(Bytes(path), "1\r\n");
