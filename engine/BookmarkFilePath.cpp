@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -96,4 +97,11 @@ QString BookmarkFileToRead(const QString& tempPath, const QString& mediaPath)
     if (QFileInfo::exists(PathOfPlainName(PlainName(mediaPath))))
         return own;  // that medium's own file
     return QFileInfo::exists(plain) ? plain : own;
+}
+
+bool IsEarlierBookmarkFile(const QString& file, const QString& ownFile)
+{
+    static const QRegularExpression hashed(QStringLiteral("^(.*)\\.[0-9a-f]{16}\\.bk$"));
+    const QRegularExpressionMatch match = hashed.match(ownFile);
+    return match.hasMatch() && file == match.captured(1) + kExtension;
 }

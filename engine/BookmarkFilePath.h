@@ -18,3 +18,8 @@ QString BookmarkFilePathFor(const QString& tempPath, const QString& mediaPath);
 // shared by all the paths that give that plain name; it belongs to the one path
 // the name reads back as when that file exists, else to whichever of them asks.
 QString BookmarkFileToRead(const QString& tempPath, const QString& mediaPath);
+
+// Whether `file` is the plain-named file that BookmarkFileToRead offers while
+// `ownFile` does not exist yet: once the bookmarks are saved under `ownFile`,
+// that file has done its part.
+bool IsEarlierBookmarkFile(const QString& file, const QString& ownFile);

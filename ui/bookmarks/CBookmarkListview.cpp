@@ -1,6 +1,7 @@
 #include "ui/bookmarks/CBookmarkListview.h"
 
 #include "app/AppMessage.h"
+#include "engine/BookmarkFilePath.h"
 #include "engine/CMediaClassifier.h"
 #include "ui/bookmarks/BookmarkFile.h"
 #include "ui/bookmarks/BookmarkImage.h"
@@ -128,7 +129,7 @@ void CBookmarkListview::SaveBookmarks(const QString& path)
     }
     // Bookmarks read from the file an earlier version kept them in now have a
     // file of their own; the old one would only bring back what was deleted.
-    if (!m_readFile.isEmpty() && m_readFile != path)
+    if (IsEarlierBookmarkFile(m_readFile, path))
         QFile::remove(m_readFile);
     m_readFile.clear();
 }

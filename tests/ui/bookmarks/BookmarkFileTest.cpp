@@ -144,6 +144,7 @@ TEST_F(BookmarkFileTest, FileThatIsNotUtf8IsReadAsGb18030)
     const QString path = PathOf(QStringLiteral("again.bk"));
     list.SaveBookmarks(path);
     EXPECT_EQ(ReadBytes(path), QStringLiteral("1\r\n标签-4 片头\r\n30\r\n4\r\n30\r\n").toUtf8());
+    EXPECT_EQ(ReadBytes(PathOf(QStringLiteral("movie~swf.bk"))), bytes);  // the file read is left alone
 }
 
 TEST_F(BookmarkFileTest, SavingAnEmptyListDeletesTheFile)
