@@ -9,18 +9,19 @@
 
 namespace shell {
 
-void ReportOnce(const QString& cause, const QString& text, QWidget* parent)
+bool ReportOnce(const QString& cause, const QString& text, QWidget* parent)
 {
     static QSet<QString> reported;
     if (reported.contains(cause))
-        return;
+        return false;
     reported.insert(cause);
     if (TerminationSignals::Received()) {
         std::fprintf(stderr, "Korvane: %s\n", qUtf8Printable(text));
         std::fflush(stderr);
-        return;
+        return true;
     }
     MessageBox(parent, text, QStringLiteral("Korvane"), MB_OK, MB_ICONWARNING);
+    return true;
 }
 
 }  // namespace shell

@@ -10,7 +10,8 @@ namespace shell {
 // first report of `cause` shows `text` in a message box (and, as every message
 // box does, on standard error); later reports of the same cause say nothing.
 // Once the program has been told to terminate (a logout, a kill) nobody is left
-// to answer a box, and the text goes to standard error only.
-void ReportOnce(const QString& cause, const QString& text, QWidget* parent = nullptr);
+// to answer a box, and the text goes to standard error only. Returns whether
+// this report was the first of its cause.
+bool ReportOnce(const QString& cause, const QString& text, QWidget* parent = nullptr);
 
 }  // namespace shell

@@ -55,7 +55,7 @@ bool Write(const QString& path, const QByteArray& bytes);
 bool WriteUnreadable(const QString& path, const QByteArray& bytes);
 // Writes `bytes`, then makes the file `size` bytes long without writing them (sparse).
 bool WriteOversized(const QString& path, const QByteArray& bytes, qint64 size);
-// A folder whose entries cannot be changed (mode 0555); `Writable` gives them back.
+// A folder whose entries cannot be changed (mode 0555); MakeWritable gives them back.
 bool MakeReadOnlyFolder(const QString& path);
 bool MakeWritable(const QString& path);
 // A folder named `path` where the program expects a file.

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <cstdio>
+
 namespace {
 
 // Titles are single lines of at most 255 characters.
@@ -120,11 +122,13 @@ void CBookmarkListview::SaveBookmarks(const QString& path)
                            ItemText(row, COL_JUMP_FRAME)});
     shell::FileError error;
     if (!BookmarkFile::Write(path, records, &error)) {
-        // One message for a folder that takes no bookmarks, not one per movie.
-        shell::ReportOnce(QStringLiteral("bookmarks unsaved %1 %2").arg(QFileInfo(path).absolutePath()).arg(error.code),
-                          QStringLiteral("The bookmarks could not be saved (%1). The file keeps what it held before.")
-                              .arg(error.message),
-                          MessageParent());
+        // One message box for a folder that takes no bookmarks, not one per
+        // movie; every file not saved still gets its line on standard error.
+        const QString text =
+            QStringLiteral("The bookmarks could not be saved (%1). The file keeps what it held before.").arg(error.message);
+        if (!shell::ReportOnce(QStringLiteral("bookmarks unsaved %1 %2").arg(QFileInfo(path).absolutePath()).arg(error.code),
+                               text, MessageParent()))
+            std::fprintf(stderr, "Korvane: %s\n", qUtf8Printable(text));
         return;
     }
     // Bookmarks read from the file an earlier version kept them in now have a

@@ -248,6 +248,7 @@ TEST_F(BookmarkFileTest, AFailedSaveIsSaidOncePerFolderAndCauseAndTheOldFileStay
     {
         hostile_files::PermissionsApply permissions;
         ASSERT_TRUE(permissions.Holds());
+        testing::internal::CaptureStderr();
         for (const QString& movieFile : {first, folder + "/~m~two~swf.bk", first}) {
             list.AddBookmark(7, QStringLiteral("t"));
             list.SaveBookmarks(movieFile);
@@ -256,6 +257,10 @@ TEST_F(BookmarkFileTest, AFailedSaveIsSaidOncePerFolderAndCauseAndTheOldFileStay
         list.SaveBookmarks(first);  // nor can a file there be deleted
     }
     hostile_files::MakeWritable(folder);
+    // One box; a line on standard error for every file not saved.
+    const QString errors = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(errors.count(QStringLiteral("The bookmarks could not be saved")), 4) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(folder + "/~m~two~swf.bk")) << errors.toStdString();
     ASSERT_EQ(shell.messages.size(), 1u);
     EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("The bookmarks could not be saved (cannot create")))
         << shell.messages[0].text.toStdString();
