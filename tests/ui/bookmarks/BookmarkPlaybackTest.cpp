@@ -6,6 +6,7 @@
 #include <QMenu>  // needed before CMediaPlayer.h, which holds a QPointer<QMenu>
 #include "engine/CMediaPlayer.h"
 #include "engine/CShockwaveflash1.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/SwfWriter.h"
 
@@ -185,6 +186,31 @@ TEST_F(BookmarkPlaybackTest, BookmarksAnEarlierVersionKeptUnderThePlainNameMoveT
     m_player.Close();
     ASSERT_TRUE(m_player.Open(movie));
     EXPECT_EQ(m_list.BookmarkCount(), 0);
+}
+
+TEST_F(BookmarkPlaybackTest, ABookmarkFileThatCannotBeReadOutlivesItsMovie)
+{
+    const QByteArray stored = "1\r\nmine\r\n5\r\n0\r\n5\r\n";
+    ASSERT_TRUE(hostile_files::WriteUnreadable(BookmarkFile(), stored));
+    ScriptedShell shell;
+    {
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(m_player.Open(m_moviePath));
+            EXPECT_EQ(m_list.BookmarkCount(), 0);
+            EXPECT_EQ(m_player.State(), PS_PLAYING);  // the movie plays on
+            m_player.Close();
+        }
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("Cannot read the bookmark file \"%1\": Permission denied")
+                                                      .arg(BookmarkFile())))
+        << shell.messages[0].text.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(BookmarkFile(), QFile::ReadOwner | QFile::WriteOwner));
+    QFile kept(BookmarkFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), stored);
 }
 
 }  // namespace
