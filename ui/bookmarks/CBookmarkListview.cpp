@@ -196,8 +196,8 @@ void CBookmarkListview::AddBookmark(int frame, const QString& title)
 
 void CBookmarkListview::AddBookmarkInteractive()
 {
-    // The frame of the moment of the command, however long the dialog stays open.
-    const int frame = m_engine ? m_engine->CurrentFlashFrame() : 0;
+    // The frame shown at the moment of the command, however long the dialog stays open.
+    const int frame = m_engine ? m_engine->ShownFlashFrame() : 0;
     QString title = NextBookmarkName();
     CBookmarkDlg dialog(this);
     if (dialog.RunModal(title) != 1)

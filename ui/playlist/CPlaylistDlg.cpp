@@ -119,9 +119,8 @@ void CPlaylistDlg::CreateButtons()
         connect(control, &QPushButton::clicked, this, [this, id] { OnButtonClicked(id); });
         m_buttons.insert(id, control);
     }
-    QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP);
-    loop->setCheckable(true);
-    loop->setChecked(App().settings.playlistLoopPlay == 1);
+    m_buttons.value(ids::IDC_PL_LOOP)->setCheckable(true);
+    ShowRepeatOnLoopButton();
 }
 
 void CPlaylistDlg::FitButtonFonts()
@@ -351,6 +350,13 @@ void CPlaylistDlg::ToggleOption(int& option, int commandId)
     option = option == 1 ? 0 : 1;
     if (QAction* item = res::FindCommand(m_menu, commandId))
         item->setChecked(option == 1);
+    ShowRepeatOnLoopButton();
+}
+
+void CPlaylistDlg::ShowRepeatOnLoopButton()
+{
+    if (QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP))
+        loop->setChecked(App().settings.playlistLoopPlay == 1);
 }
 
 void CPlaylistDlg::RefreshOptionChecks()
@@ -366,6 +372,7 @@ void CPlaylistDlg::RefreshOptionChecks()
         if (QAction* item = res::FindCommand(m_menu, id))
             item->setChecked(value == 1);
     }
+    ShowRepeatOnLoopButton();
 }
 
 bool CPlaylistDlg::OnCommand(int id)
@@ -416,10 +423,7 @@ void CPlaylistDlg::OnButtonClicked(int id)
 
 void CPlaylistDlg::OnLoopButton()
 {
-    int& repeat = App().settings.playlistLoopPlay;
-    repeat = repeat == 1 ? 0 : 1;
-    if (QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP))
-        loop->setChecked(repeat == 1);
+    ToggleOption(App().settings.playlistLoopPlay, ids::ID_REPEAT_PLAYLIST);
 }
 
 void CPlaylistDlg::OnBookmarkButton()

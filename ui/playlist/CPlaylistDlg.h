@@ -104,6 +104,8 @@ private:
     void OnButtonClicked(int id);
     void ToggleOption(int& option, int commandId);
     void RefreshOptionChecks();
+    // The loop button looks pressed while Repeat is on, however it was switched.
+    void ShowRepeatOnLoopButton();
     void OnLoopButton();
     void OnBookmarkButton();
 

@@ -21,7 +21,7 @@ class NoEngine : public IBookmarkEngine {
 public:
     bool HasMedia() const override { return false; }
     int GetKind() const override { return 9; }
-    int CurrentFlashFrame() override { return 0; }
+    int ShownFlashFrame() override { return 0; }
     bool GoToFlashFrame(int) override { return false; }
 };
 

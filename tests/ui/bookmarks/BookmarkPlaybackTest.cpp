@@ -81,7 +81,7 @@ TEST_F(BookmarkPlaybackTest, JumpsGoToTheFrameWhilePlayingAndAreRefusedWhilePaus
     EXPECT_LT(m_player.CurrentFlashFrame(), 40);
 }
 
-TEST_F(BookmarkPlaybackTest, AddTakesThePlayingFrameAndFrameZeroWhilePaused)
+TEST_F(BookmarkPlaybackTest, AddTakesTheFrameShownPlayingOrPausedAndTheFileKeepsIt)
 {
     ASSERT_TRUE(m_player.Open(m_moviePath));
     ASSERT_TRUE(m_player.GoToFlashFrame(25));
@@ -92,12 +92,25 @@ TEST_F(BookmarkPlaybackTest, AddTakesThePlayingFrameAndFrameZeroWhilePaused)
             return dialog.result();
         });
     m_list.AddBookmarkInteractive();
+    ASSERT_TRUE(m_player.GoToFlashFrame(33));
     m_player.TogglePause();
+    ASSERT_EQ(m_player.State(), PS_PAUSED);
     m_list.AddBookmarkInteractive();
     ASSERT_EQ(m_list.BookmarkCount(), 2);
     EXPECT_EQ(m_list.BookmarkFrame(0), 25);
-    EXPECT_EQ(m_list.BookmarkFrame(1), 0);
+    EXPECT_EQ(m_list.BookmarkFrame(1), 33);
     EXPECT_EQ(m_list.BookmarkTitle(1), QStringLiteral("标签-1"));
+
+    // The paused mark is what the movie's bookmark file holds once it closes.
+    m_player.Close();
+    QFile file(BookmarkFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[0].trimmed(), "2");
+    EXPECT_EQ(lines[5].trimmed(), QStringLiteral("标签-1").toUtf8());
+    EXPECT_EQ(lines[6].trimmed(), "33");
+    EXPECT_EQ(lines[8].trimmed(), "33");
 }
 
 TEST_F(BookmarkPlaybackTest, BookmarksOfAMovieComeBackWhenItIsOpenedAgain)

@@ -153,7 +153,7 @@ TEST_F(PlaylistWindow, ButtonTextsFitTheirButtonsPlainAndUnderTheSkin)
     qApp->setStyleSheet(QString());
 }
 
-TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsOwn)
+TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonShowsRepeat)
 {
     QMenu* menu = window->Menu();
     window->OnCommand(ids::ID_AUTO_SAVE_PLAYLIST);
@@ -172,14 +172,18 @@ TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsO
     SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
     EXPECT_EQ(App().settings.playlistLoopPlay, 1);
     EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
+    EXPECT_TRUE(loop->isChecked());
+    SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
     EXPECT_FALSE(loop->isChecked());
 
+    loop->click();
+    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_TRUE(loop->isChecked());
+    EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
     loop->click();
     EXPECT_EQ(App().settings.playlistLoopPlay, 0);
     EXPECT_FALSE(loop->isChecked());
     loop->click();
-    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
-    EXPECT_TRUE(loop->isChecked());
 
     // The playlist popup takes its marks from the options each time it opens.
     App().settings.playlistAutoSave = 1;
