@@ -12,7 +12,7 @@ public:
 
     bool HasMedia() const override;
     int GetKind() const override;
-    int CurrentFlashFrame() override;
+    int ShownFlashFrame() override;
     bool GoToFlashFrame(int frame) override;
 
 private:

@@ -64,7 +64,7 @@ void CVideoView::ReleasePopupMenu()
 QMenu* CVideoView::BuildPopupMenu()
 {
     ReleasePopupMenu();
-    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu(m_settings, Player()));
+    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu(m_settings, Player(), this));
     return m_popupMenu.get();
 }
 

@@ -76,6 +76,12 @@ void CPropertySheetSettings::accept()
     QDialog::accept();
 }
 
+void CPropertySheetSettings::reject()
+{
+    m_page1.RestoreBalance();
+    QDialog::reject();
+}
+
 bool ShowSettingsDialog(QWidget* parent, PlayerSettings& settings, const SettingsSaver& saveSettings,
                         CPropertyPage1::BalanceSink balanceSink)
 {
