@@ -47,7 +47,7 @@ bool CMediaPlayerBase::Open(const QString& path)
     m_szFile = path;
     m_nState = PS_STOPPED;
     if (m_pBookmarks)
-        m_pBookmarks->LoadBookmarks(BookmarkFilePath());
+        m_pBookmarks->LoadBookmarks(BookmarkFileToRead(App().settings.tempPath, m_szFile));
     if (Failed(LoadFile(path))) {
         CloseFile();
         return false;

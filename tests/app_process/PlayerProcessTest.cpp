@@ -1,4 +1,5 @@
 #include "platform/registry/RegistryFile.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -35,9 +36,11 @@ protected:
         QFile::setPermissions(m_home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> start()
+    std::unique_ptr<QProcess> start(bool permissionsApply = false)
     {
         auto process = std::make_unique<QProcess>();
+        if (permissionsApply)
+            process->setChildProcessModifier(hostile_files::GiveUpPermissionOverridesBeforeExec);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
@@ -180,4 +183,30 @@ TEST_F(PlayerProcessTest, TheLockIsFreedWhenAnInstanceDies)
     EXPECT_TRUE(waitUntilRunning());
     second->terminate();
     EXPECT_TRUE(second->waitForFinished(15000));
+}
+
+TEST_F(PlayerProcessTest, APlaylistThatCannotBeSavedAtTheEndIsSaidOnStandardErrorAndKeptWhole)
+{
+    const QString documents = m_home.path() + "/Documents";
+    const QString playlist = documents + "/Korvane default playlist.Km3u";
+    ASSERT_TRUE(QDir().mkpath(documents + "/TempDirctory"));
+    const QByteArray old = "0\r\n/movies/a.swf\r\n/movies/b.swf\r\n";
+    ASSERT_TRUE(hostile_files::Write(playlist, old));
+    ASSERT_TRUE(hostile_files::MakeReadOnlyFolder(documents));
+
+    auto player = start(true);
+    ASSERT_TRUE(waitUntilRunning());
+    // Told to end (a logout), nobody is there to answer a box: the player says
+    // why on standard error and ends.
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    hostile_files::MakeWritable(documents);
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(player->readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("The playlist could not be saved (cannot create a temporary file beside ")
+                           + playlist + QStringLiteral(": Permission denied)")), 1)
+        << errors.toStdString();
+    QFile kept(playlist);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
 }

@@ -540,6 +540,39 @@ TEST_F(MainWindowAssemblyTest, DefaultPlaylistIsSavedWhenTheWindowGoesAndLoadedB
     }
 }
 
+TEST_F(MainWindowAssemblyTest, OpenReplacesThePlaylistOnlyWhenFilesAreChosenAndCancelKeepsItOnDisk)
+{
+    App().settings.playlistAutoSave = 1;
+    ASSERT_TRUE(Assemble());
+    Show();
+    const QStringList kept = {Movie("kept 1.swf", 20), Movie("kept 2.swf", 20)};
+    for (const QString& movie : kept)
+        ASSERT_TRUE(View()->AddFile(movie, MEDIA_FLASH));
+
+    MenuCommand(ids::ID_FILE_OPEN);  // the dialog is cancelled
+    ASSERT_EQ(m_shell.choosers.size(), 1u);
+    EXPECT_EQ(m_shell.choosers[0].caption, "Open");
+    ASSERT_EQ(View()->RowCount(), 2);
+    EXPECT_FALSE(Player()->HasMedia());
+    Disassemble();  // the program ends and auto-saves
+    QFile saved(DefaultPlaylistFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), ("-1\r\n" + kept[0] + "\r\n" + kept[1] + "\r\n").toUtf8());
+
+    // Chosen files replace the rows, and the first of them plays.
+    ASSERT_TRUE(Assemble());
+    Show();
+    ASSERT_EQ(View()->RowCount(), 2);
+    const QStringList chosen = {Movie("new 1.swf", 20), Movie("new 2.swf", 20)};
+    m_shell.fileAnswers = {chosen};
+    MenuCommand(ids::ID_FILE_OPEN);
+    ASSERT_EQ(View()->RowCount(), 2);
+    EXPECT_EQ(View()->ItemPath(0), chosen[0]);
+    EXPECT_EQ(View()->ItemPath(1), chosen[1]);
+    ASSERT_TRUE(Player()->HasMedia());
+    EXPECT_EQ(Player()->CurrentFile(), chosen[0]);
+}
+
 TEST_F(MainWindowAssemblyTest, ADragOnTheVideoViewMovesNothingAndOneOnTheBodyMovesTheFlushPlaylist)
 {
     ASSERT_TRUE(Assemble());

@@ -235,10 +235,9 @@ void CPlayerDlg::OnOpenFiles()
 {
     if (!m_playlistOperations)
         return;
-    m_playlistOperations->DeleteAllRows();
-    const int firstAdded = m_playlistOperations->GetItemCount();
-    m_playlistOperations->AddFilesDialog();
-    m_playlistOperations->PlayItem(firstAdded);
+    // The rows are replaced only once files were chosen: Cancel changes nothing.
+    if (m_playlistOperations->ReplaceWithFilesDialog())
+        m_playlistOperations->PlayItem(0);
 }
 
 void CPlayerDlg::OnSettings()

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -110,16 +111,37 @@ void CZadideListview::AddDirectory(const QString& folder)
     }
 }
 
-void CZadideListview::AddFilesDialog()
+QStringList CZadideListview::ChooseFiles()
 {
-    const QStringList chosen = shell::backend().openFileNames(
-        this, QStringLiteral("Open"), QString(), shell::QtFilterFromWindows(kAddFilesFilter));
+    return shell::backend().openFileNames(this, QStringLiteral("Open"), QString(),
+                                          shell::QtFilterFromWindows(kAddFilesFilter));
+}
+
+void CZadideListview::AddFiles(const QStringList& paths)
+{
     const CMediaClassifier classifier;
-    for (const QString& path : chosen) {
+    for (const QString& path : paths) {
         const int kind = classifier.GetMediaKind(path);
         if (IsPlayableKind(kind))
             AddFile(path, kind);
     }
+}
+
+void CZadideListview::AddFilesDialog()
+{
+    AddFiles(ChooseFiles());
+}
+
+bool CZadideListview::ReplaceWithFilesDialog()
+{
+    const QStringList chosen = ChooseFiles();
+    const CMediaClassifier classifier;
+    if (std::none_of(chosen.begin(), chosen.end(),
+                     [&](const QString& path) { return IsPlayableKind(classifier.GetMediaKind(path)); }))
+        return false;
+    DeleteAllRows();
+    AddFiles(chosen);
+    return true;
 }
 
 void CZadideListview::DropFiles(const QStringList& paths, int dropRow)

@@ -51,6 +51,9 @@ public:
     void AddDirectory(const QString& folder);
     // Lets the user choose files and adds the images, sounds, videos and Flash movies.
     void AddFilesDialog() override;
+    // The same choice, but the chosen files replace the rows; nothing changes
+    // when none was chosen (or none can be played).
+    bool ReplaceWithFilesDialog() override;
     // Adds the Flash movies among dropped paths after row `dropRow` in the order
     // given (at the end for -1).
     void DropFiles(const QStringList& paths, int dropRow);
@@ -116,6 +119,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The files chosen in the "Open" dialog; empty when it was cancelled.
+    QStringList ChooseFiles();
+    void AddFiles(const QStringList& paths);
     void Stop();
     // Sends the play request; false when the main window could not open the file.
     bool RequestPlay(int kind, const QString& path);
