@@ -382,9 +382,12 @@ TEST_F(MainWindowAssemblyTest, ShuffleWithRepeatDrawsNewRoundsOnceEveryRowWasPla
             ++rounds;
             roundRows.clear();
         }
-        roundRows.insert(row);
+        // A neighbour step past either end leaves no current row for a moment;
+        // only real rows make up a round.
+        if (row >= 0)
+            roundRows.insert(row);
     }
-    EXPECT_EQ(rounds, 3);
+    EXPECT_EQ(rounds, 3) << testing::PrintToString(order);
     // Not the list order, forwards or backwards, all along.
     bool neighboursOnly = true;
     for (size_t i = 1; i < order.size(); ++i)

@@ -125,9 +125,9 @@ Snap DragStep(std::vector<MagnetRect>& moving, const std::vector<MagnetRect>& fi
 
 namespace {
 
-// How far a window docked to `docked`'s main window moves along one axis: with
-// the main window's far edge when it touches or lines up with that edge, else
-// with its near edge.
+// How far a docked window (from `low` to `high` on one axis) moves when the
+// main window's edges on that axis move: as much as the edge it touches or
+// lines up with, and as the near edge when it does neither.
 int FollowShift(int low, int high, int beforeLow, int beforeHigh, int afterLow, int afterHigh)
 {
     const int lowShift = afterLow - beforeLow;
@@ -181,6 +181,21 @@ namespace {
 
 // Enough for the moves of a fast drag that the window system reports late.
 constexpr size_t kMaxPendingEchoes = 64;
+
+// `client` inside a frame as wide as the one `frame` draws around `frameClient`.
+MagnetRect AddFrame(const MagnetRect& client, const MagnetRect& frame, const MagnetRect& frameClient)
+{
+    return {client.left - (frameClient.left - frame.left), client.top - (frameClient.top - frame.top),
+            client.right + (frame.right - frameClient.right), client.bottom + (frame.bottom - frameClient.bottom)};
+}
+
+// What is inside `frame` when it is as wide as the one `otherFrame` draws around `otherClient`.
+MagnetRect RemoveFrame(const MagnetRect& frame, const MagnetRect& otherFrame, const MagnetRect& otherClient)
+{
+    return {frame.left + (otherClient.left - otherFrame.left), frame.top + (otherClient.top - otherFrame.top),
+            frame.right - (otherFrame.right - otherClient.right),
+            frame.bottom - (otherFrame.bottom - otherClient.bottom)};
+}
 
 // Qt's windows: frames in screen pixels, the screen's available geometry.
 class QtWindowSystem : public CWindowMagnet::WindowSystem {
@@ -264,13 +279,8 @@ void CWindowMagnet::MainWindowChanged(bool byWindowSystem)
         return;
     // Compared by the window itself: the window manager puts its frame around
     // the window after it appears, which changes the frame without a move.
-    if (!m_dragging) {
-        const MagnetRect before{m_mainClient.left - (client.left - frame.left),
-                                m_mainClient.top - (client.top - frame.top),
-                                m_mainClient.right + (frame.right - client.right),
-                                m_mainClient.bottom + (frame.bottom - client.bottom)};
-        FollowMainWindow(before, frame);
-    }
+    if (!m_dragging)
+        FollowMainWindow(AddFrame(m_mainClient, frame, client), frame);
     m_mainWindow.rect = frame;
     m_mainClient = client;
     if (!byWindowSystem)
@@ -279,12 +289,9 @@ void CWindowMagnet::MainWindowChanged(bool byWindowSystem)
 
 void CWindowMagnet::NoteMainWindowPlaced(const MagnetRect& frame)
 {
-    const MagnetRect oldFrame = m_windowSystem->WindowRect(m_mainWindow.window);
-    const MagnetRect oldClient = m_windowSystem->ClientRect(m_mainWindow.window);
     m_mainWindow.rect = frame;
-    m_mainClient = {frame.left + (oldClient.left - oldFrame.left), frame.top + (oldClient.top - oldFrame.top),
-                    frame.right - (oldFrame.right - oldClient.right),
-                    frame.bottom - (oldFrame.bottom - oldClient.bottom)};
+    m_mainClient = RemoveFrame(frame, m_windowSystem->WindowRect(m_mainWindow.window),
+                               m_windowSystem->ClientRect(m_mainWindow.window));
     ExpectEcho(m_mainClient);
 }
 
