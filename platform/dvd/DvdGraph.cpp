@@ -67,7 +67,6 @@ EsKind audioKindOf(const QString& format)
     return EsKind::Ac3;
 }
 
-// The audio kind of a disc's stream format, for choosing the decoder's stream.
 quint32 read32(const quint8* p) { return quint32(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
 }  // namespace
@@ -164,6 +163,8 @@ void DvdGraph::readLoop()
             m_readerWake.wait_for(lock, 100ms);
             continue;
         }
+        if (m_scanBackSpeed > 0.0 && m_nav)
+            stepBackwards();
         if (!readStep(lock))
             m_readerWake.wait_for(lock, 10ms);
     }
@@ -204,7 +205,7 @@ bool DvdGraph::readStep(std::unique_lock<std::mutex>& lock)
         readFailed(lock);
         return false;
     }
-    handleNavEvent(event, block, length, lock);
+    handleNavEvent(event, block, lock);
     sendMarks(lock);
     return true;
 }
@@ -250,7 +251,7 @@ void DvdGraph::readFailed(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-void DvdGraph::handleNavEvent(int event, const quint8* block, int length, std::unique_lock<std::mutex>& lock)
+void DvdGraph::handleNavEvent(int event, const quint8* block, std::unique_lock<std::mutex>& lock)
 {
     dvdnav_t* nav = m_nav->raw();
     switch (event) {
@@ -339,7 +340,6 @@ void DvdGraph::handleNavEvent(int event, const quint8* block, int length, std::u
     default:
         break;
     }
-    Q_UNUSED(length);
 }
 
 void DvdGraph::demux(const quint8* block)
@@ -557,7 +557,7 @@ void DvdGraph::videoLoop()
             break;
         case MediaItem::Type::TitleTime:
             m_titleTimeMs = item->titleMs;
-            tellTime(item->pts);
+            tellTime();
             break;
         case MediaItem::Type::ColourTable:
             overlay.setColourTable(item->colourTable);
@@ -662,7 +662,7 @@ void DvdGraph::tellLocation(const NavLocation& location)
         m_events.post(EC_DVD_CHAPTER_START, location.chapter);
 }
 
-void DvdGraph::tellTime(qint64)
+void DvdGraph::tellTime()
 {
     if (shownLocation().domain != DVD_DOMAIN_Title)
         return;
@@ -689,7 +689,7 @@ void DvdGraph::audioLoop()
             return;
         const qint64 pts = frame->best_effort_timestamp;
         const double rate = m_rate;
-        if (rate != 1.0)
+        if (rate != 1.0 || m_scanBackSpeed > 0.0)
             return;  // scans and other rates play without sound
         if (pts != AV_NOPTS_VALUE)
             m_clock.start(pts);
@@ -955,27 +955,37 @@ HRESULT DvdGraph::PlayForwards(double speed)
         return allowed;
     if (!(speed > 0.0))
         return E_INVALIDARG;
+    m_scanBackSpeed = 0.0;
     return SetRate(speed);
 }
 
 HRESULT DvdGraph::PlayBackwards(double speed)
 {
-    const NavLocation shown = shownLocation();
     if (const HRESULT allowed = checkAllowed(UOP_FLAG_Play_Backwards); Failed(allowed))
         return allowed;
-    if (!(speed > 0.0) || !m_nav)
-        return m_nav ? E_INVALIDARG : VFW_E_DVD_INVALIDDOMAIN;
-    // Backwards: step back through the title in jumps of about a second of
-    // playback per tick of the scan.
-    std::lock_guard lock(m_navMutex);
-    if (shown.domain != DVD_DOMAIN_Title)
+    if (!(speed > 0.0))
+        return E_INVALIDARG;
+    if (!m_nav || shownLocation().domain != DVD_DOMAIN_Title)
         return VFW_E_DVD_INVALIDDOMAIN;
-    const qint64 back = std::max<qint64>(0, m_titleTimeMs - qint64(speed * 1000));
-    ++m_navCommands;
-    if (dvdnav_time_search(m_nav->raw(), quint64(back) * 90) != DVDNAV_STATUS_OK)
-        return E_FAIL;
-    m_readerWake.notify_all();
+    SetRate(1.0);
+    m_scanBackSpeed = speed;
     return S_OK;
+}
+
+// Scanning backwards: every moment of scan the navigator jumps back by
+// `speed` times that moment, and the first picture there is shown; at the
+// title's start playing goes on forwards.
+void DvdGraph::stepBackwards()
+{
+    constexpr auto kStep = 400ms;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastScanJump < kStep || m_readLocation.domain != DVD_DOMAIN_Title)
+        return;
+    m_lastScanJump = now;
+    const qint64 target = m_titleTimeMs - qint64(m_scanBackSpeed * 400);
+    if (target <= 0)
+        m_scanBackSpeed = 0.0;
+    dvdnav_time_search(m_nav->raw(), quint64(std::max<qint64>(target, 0)) * 90);
 }
 
 HRESULT DvdGraph::PlayAtTime(const DVD_HMSF_TIMECODE& time)

@@ -14,6 +14,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -144,11 +145,12 @@ private:
     void audioLoop();
 
     // Navigation thread helpers (called with the navigator locked where noted).
-    void handleNavEvent(int event, const quint8* block, int length, std::unique_lock<std::mutex>& lock);
+    void handleNavEvent(int event, const quint8* block, std::unique_lock<std::mutex>& lock);
     void demux(const quint8* block);
     void keepNear(qint64 pts, quint64 generation);
     void onNavPacket(const quint8* block);
     void holdStill(int seconds, std::unique_lock<std::mutex>& lock);
+    void stepBackwards();
     void drainOutputs(std::unique_lock<std::mutex>& lock);
     void flushOutputs();
     void announceLocation();
@@ -167,7 +169,7 @@ private:
     bool waitUntilDue(qint64 pts, quint64 generation);
     void tellLocation(const NavLocation& location);
     NavLocation shownLocation() const;
-    void tellTime(qint64 pts);
+    void tellTime();
 
     // Operation helpers (host thread).
     HRESULT navigate(quint32 forbiddenBy, const std::function<bool()>& command);
@@ -215,6 +217,8 @@ private:
     std::atomic<int> m_stepRequests{0};
     std::atomic<int> m_displayMode{DISPLAY_CONTENT_DEFAULT};
     std::atomic<double> m_rate{1.0};
+    std::atomic<double> m_scanBackSpeed{0.0};  // scanning backwards at this speed when above 0
+    std::chrono::steady_clock::time_point m_lastScanJump;
     std::atomic<qint64> m_titleTimeMs{0};
     std::atomic<qint64> m_firstPts{-1};  // the first time stamp read since the last jump
     std::atomic<qint64> m_framesShown{0};

@@ -112,7 +112,7 @@ void EsDecoder::flush()
 void EsDecoder::decode(AVPacket* packet, const FrameSink& sink)
 {
     if (m_context->codec_type == AVMEDIA_TYPE_SUBTITLE) {
-        decodeSubtitle(packet, sink);
+        decodeSubtitle(packet);
         return;
     }
     if (avcodec_send_packet(m_context, packet) < 0) {
@@ -131,7 +131,7 @@ void EsDecoder::decode(AVPacket* packet, const FrameSink& sink)
 
 namespace dvd {
 
-void EsDecoder::decodeSubtitle(AVPacket* packet, const FrameSink&)
+void EsDecoder::decodeSubtitle(AVPacket* packet)
 {
     if (!packet || !m_subtitleSink)
         return;

@@ -47,7 +47,7 @@ public:
 private:
     EsDecoder(AVCodecContext* context, AVCodecParserContext* parser);
     void decode(AVPacket* packet, const FrameSink& sink);
-    void decodeSubtitle(AVPacket* packet, const FrameSink& sink);
+    void decodeSubtitle(AVPacket* packet);
 
     AVCodecContext* m_context;
     AVCodecParserContext* m_parser;  // null for streams cut in whole frames (LPCM)

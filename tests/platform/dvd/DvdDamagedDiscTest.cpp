@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "tests/support/WaitUntil.h"
+
 using namespace dvd;
 
 namespace {
@@ -62,10 +64,17 @@ TEST(DvdDamagedDisc, ACutVideoFileEndsPlaybackWithAnError)
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
     ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
     EXPECT_TRUE(driver.waitForColour(QStringLiteral("red")));
-    const bool ended = driver.waitForEvent(EC_DVD_ERROR, -1, 10000) || driver.sawEvent(EC_DVD_PLAYBACK_STOPPED) ||
-                       driver.sawEvent(EC_DVD_DOMAIN_CHANGE);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(driver.graph().Stop(), S_OK);
+    ASSERT_TRUE(driver.waitForEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, 10000));
+    EXPECT_TRUE(driver.sawEvent(EC_DVD_WARNING));
+    // The error is told once; the graph does not keep trying the missing part.
+    WaitUntil([] { return false; }, 500);
+    int errors = 0;
+    for (const auto& event : driver.events())
+        errors += event.first == EC_DVD_ERROR;
+    EXPECT_EQ(errors, 1);
+    // The rest of the disc still plays.
+    ASSERT_EQ(driver.graph().PlayTitle(2), S_OK);
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue")));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #   nofp/      one title (red, green), neither menus nor a first-play chain
 # Chapters last 2 s, so each title plays 4 s.
 set -euo pipefail
-out=$1
+out=$(realpath -m "$1")
 work=$out/work
 rm -rf "$work" "$out/menu" "$out/nofp" "$out/menu.iso"
 mkdir -p "$work"
