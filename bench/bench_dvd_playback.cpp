@@ -68,11 +68,17 @@ void BM_MpvPlaysOneMinute(benchmark::State& state)
     }
     for (auto _ : state) {
         const double before = cpuSeconds(RUSAGE_CHILDREN);
-        QProcess::execute(mpv, {QStringLiteral("--really-quiet"), QStringLiteral("--no-config"),
-                                QStringLiteral("--vo=null"), QStringLiteral("--ao=pulse,alsa,null"),
-                                QStringLiteral("--length=%1").arg(kSeconds),
-                                QStringLiteral("--dvd-device=") + disc, QStringLiteral("dvd://1")});
+        // "dvd://" is the disc's longest title, its only one here.
+        const int status =
+            QProcess::execute(mpv, {QStringLiteral("--really-quiet"), QStringLiteral("--no-config"),
+                                    QStringLiteral("--vo=null"), QStringLiteral("--ao=pulse,alsa,null"),
+                                    QStringLiteral("--length=%1").arg(kSeconds),
+                                    QStringLiteral("--dvd-device=") + disc, QStringLiteral("dvd://")});
         const double used = cpuSeconds(RUSAGE_CHILDREN) - before;
+        if (status != 0) {
+            state.SkipWithError("mpv did not play the benchmark disc");
+            return;
+        }
         state.SetIterationTime(used);
         state.counters["cpu_s"] = used;
     }

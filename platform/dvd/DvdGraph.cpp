@@ -606,10 +606,16 @@ void DvdGraph::showFrame(const AVFrame* frame, qint64 pts, FrameConverter& conve
     }
     const auto geometry =
         PictureGeometry::of(coded, aspect, DVD_PREFERRED_DISPLAY_MODE(int(m_displayMode)), output);
-    QImage image = converter.convert(frame, geometry);
+    QImage spare;
+    {
+        std::lock_guard lock(m_frameMutex);
+        spare = std::move(m_spareFrame);
+    }
+    QImage image = converter.convert(frame, geometry, std::move(spare));
     overlay.paint(image, geometry, pts, m_spuShown || m_inMenu);
     {
         std::lock_guard lock(m_frameMutex);
+        m_spareFrame = std::move(m_frame);  // the next picture is made in it, unless the host still holds it
         m_frame = std::move(image);
         m_framePts = pts;
     }

@@ -233,6 +233,7 @@ private:
 
     mutable std::mutex m_frameMutex;
     QImage m_frame;
+    QImage m_spareFrame;
     qint64 m_framePts = 0;
     QSize m_outputSize;
     QSize m_codedSize;

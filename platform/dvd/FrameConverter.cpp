@@ -50,9 +50,11 @@ FrameConverter::~FrameConverter()
     sws_freeContext(m_scaler);
 }
 
-QImage FrameConverter::convert(const AVFrame* frame, const PictureGeometry& geometry)
+QImage FrameConverter::convert(const AVFrame* frame, const PictureGeometry& geometry, QImage reuse)
 {
-    QImage image(geometry.output, QImage::Format_RGB32);
+    const bool reusable = reuse.size() == geometry.output && reuse.format() == QImage::Format_RGB32 &&
+                          reuse.isDetached();
+    QImage image = reusable ? std::move(reuse) : QImage(geometry.output, QImage::Format_RGB32);
     if (geometry.target != QRect(QPoint(0, 0), geometry.output))
         image.fill(Qt::black);
     const QRect& source = geometry.source;

@@ -41,7 +41,9 @@ public:
     FrameConverter& operator=(const FrameConverter&) = delete;
     ~FrameConverter();
 
-    QImage convert(const AVFrame* frame, const PictureGeometry& geometry);
+    // `reuse`, when no one else holds it and it has the size, is written over
+    // instead of a new image being made.
+    QImage convert(const AVFrame* frame, const PictureGeometry& geometry, QImage reuse = {});
 
 private:
     const quint8* blendedLuma(const AVFrame* frame);
