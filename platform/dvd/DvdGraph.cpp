@@ -233,8 +233,9 @@ void DvdGraph::sendMarks(std::unique_lock<std::mutex>& lock)
 // The end of the disc's play: told once the last picture was shown.
 void DvdGraph::announceEnd(std::unique_lock<std::mutex>& lock)
 {
+    MediaItem end = MediaItem::at(m_readLocation);
     lock.unlock();
-    pushVideo(MediaItem::at(m_readLocation));
+    pushVideo(std::move(end));
     drainOutputs(lock);
     m_events.post(EC_DVD_PLAYBACK_STOPPED);
     lock.lock();
@@ -242,8 +243,9 @@ void DvdGraph::announceEnd(std::unique_lock<std::mutex>& lock)
 
 void DvdGraph::readFailed(std::unique_lock<std::mutex>& lock)
 {
-    // A read that fails again and again (a cut image, a cell past the end of
-    // its file) stops playback with an error instead of trying forever.
+    // A failed read (a cut image, a cell past the end of its file) stops the
+    // reading with one error instead of being tried again and again; the
+    // next navigation command reads again.
     m_readFailed = true;
     lock.unlock();
     m_events.post(EC_DVD_WARNING, DVD_WARNING_Read);

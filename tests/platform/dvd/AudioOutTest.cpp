@@ -74,7 +74,7 @@ TEST(AudioOut, APausedOutputTakesNothingAndItsClockStands)
     EXPECT_FALSE(out.waitForSpace(200));
     EXPECT_NEAR(double(out.playedUs()), double(played), 30000);
     out.setPaused(false);
-    EXPECT_TRUE(out.waitForSpace(1000));
+    EXPECT_TRUE(out.waitForSpace(5000));  // a sound server can take a while to start the stream
     out.reset();
     EXPECT_EQ(out.queuedUs() > 200000, false);
 }
