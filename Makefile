@@ -23,7 +23,7 @@ test: build
 	@scripts/run-tests.sh $(BUILD)
 
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do $$b; done
+	@scripts/with-sound-server.sh sh -c 'for b in $(BUILD)/bin/bench_*; do $$b; done'
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,110 @@
+#include "platform/audioout/SinkThread.h"
+
+#include "platform/audioout/AudioOutState.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace audioout {
+
+
+SinkThread::SinkThread(AudioOut::State& state) : m_state(state)
+{
+    start();
+    m_context = new QObject;
+    m_context->moveToThread(this);
+}
+
+SinkThread::~SinkThread()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            if (m_sink)
+                m_sink->stop();
+            delete m_sink;
+            delete m_context;
+        },
+        Qt::BlockingQueuedConnection);
+    quit();
+    wait();
+}
+
+bool SinkThread::open(int bufferMs)
+{
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, bufferMs, &opened] {
+            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+            if (device.isNull())
+                return;
+            QAudioFormat format;
+            format.setSampleRate(m_state.format.sampleRate);
+            format.setChannelCount(m_state.format.channels);
+            format.setSampleFormat(QAudioFormat::Int16);
+            if (!device.isFormatSupported(format))
+                return;
+            m_sink = new QAudioSink(device, format);
+            m_sink->setBufferSize(format.bytesForDuration(bufferMs * 1000 / 2));
+            m_device = m_sink->start();
+            if (!m_device || m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState)
+                return;
+            {
+                std::lock_guard lock(m_state.mutex);
+                m_state.silent = false;
+            }
+            m_pump = new QTimer(m_context);
+            m_pump->setTimerType(Qt::PreciseTimer);
+            QObject::connect(m_pump, &QTimer::timeout, m_context, [this] { pump(); });
+            m_pump->start(5);
+            QObject::connect(m_sink, &QAudioSink::stateChanged, m_context, [this](QAudio::State) {
+                if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
+                    std::lock_guard lock(m_state.mutex);
+                    m_state.becomeSilent();
+                }
+            });
+            opened = true;
+        },
+        Qt::BlockingQueuedConnection);
+    return opened;
+}
+
+// Moves what the device has room for from the ring into it; what the
+// device holds is not yet heard.
+void SinkThread::pump()
+{
+    const qint64 room = m_sink->bytesFree();
+    std::lock_guard lock(m_state.mutex);
+    if (m_state.silent)
+        return;
+    const qint64 frameBytes = m_state.format.bytesPerFrame();
+    m_chunk.resize(size_t(std::min(room, m_state.ring.fill()) / frameBytes * frameBytes));
+    if (!m_chunk.empty()) {
+        m_state.ring.pop(m_chunk.data(), qint64(m_chunk.size()));
+        const qint64 written = m_device->write(m_chunk.data(), qint64(m_chunk.size()));
+        m_state.consumed += std::max<qint64>(written, 0);
+        m_state.roomFreed.notify_all();
+    }
+    m_state.sinkLatency = std::max<qint64>(m_sink->bufferSize() - m_sink->bytesFree(), 0);
+}
+
+void SinkThread::setPaused(bool paused)
+{
+    QMetaObject::invokeMethod(m_context, [this, paused] {
+        if (!m_sink)
+            return;
+        if (paused)
+            m_sink->suspend();
+        else
+            m_sink->resume();
+    });
+}
+
+}  // namespace audioout

@@ -1,0 +1,82 @@
+#include "platform/audioout/AudioOut.h"
+
+#include "tests/platform/mixer/PulseTestSink.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace audioout;
+
+namespace {
+
+// Keeps the output fed for `ms` of wall time, or until `until` holds.
+void feedFor(AudioOut& out, int ms, const std::function<bool()>& until = [] { return false; })
+{
+    const PcmFormat format = out.format();
+    std::vector<qint16> tone(size_t(format.sampleRate / 100) * format.channels);  // 10 ms
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = qint16(8000 * std::sin(double(i / 2) * 2 * M_PI * 440 / format.sampleRate));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !until()) {
+        out.write(tone.data(), qint64(tone.size()) / format.channels);
+        out.waitForSpace(20);
+    }
+}
+
+// Once sound comes out, its clock runs with the wall clock (the producer is
+// held to that pace) and a little is queued ahead.
+void expectPaced(AudioOut& out)
+{
+    feedFor(out, 5000, [&] { return out.playedUs() > 0; });  // a sound server may take a while to start
+    ASSERT_GT(out.playedUs(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 before = out.playedUs();
+    feedFor(out, 1000);
+    const qint64 advanced = out.playedUs() - before;
+    EXPECT_NEAR(double(advanced) / 1000, double(clock.elapsed()), 150);
+    EXPECT_GT(out.queuedUs(), 50000);
+    EXPECT_LE(out.queuedUs(), 400000);
+}
+
+TEST(AudioOut, PlaysAtTheRateOfTheSoundOnTheServer)
+{
+    REQUIRE_SOUND_SERVER();
+    AudioOut out;
+    ASSERT_FALSE(out.isSilent());
+    expectPaced(out);
+}
+
+TEST(AudioOut, WithoutADeviceItPlaysSilentlyAtTheSamePace)
+{
+    qunsetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/korvane-no-server");
+    AudioOut out;
+    EXPECT_TRUE(out.isSilent());
+    expectPaced(out);
+}
+
+TEST(AudioOut, APausedOutputTakesNothingAndItsClockStands)
+{
+    AudioOut out;
+    feedFor(out, 100);
+    out.setPaused(true);
+    const qint64 played = out.playedUs();
+    std::vector<qint16> more(4800 * 2);
+    while (out.write(more.data(), 4800) > 0) {
+    }
+    EXPECT_FALSE(out.waitForSpace(200));
+    EXPECT_NEAR(double(out.playedUs()), double(played), 30000);
+    out.setPaused(false);
+    EXPECT_TRUE(out.waitForSpace(5000));  // a sound server can take a while to start the stream
+    out.reset();
+    EXPECT_EQ(out.queuedUs() > 200000, false);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "tests/platform/dvd/DvdFixture.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <QElapsedTimer>
+
+using namespace dvd;
+
+namespace {
+
+// Title 2 is blue for two seconds, then yellow for two.
+void playSecondTitle(GraphDriver& driver, int chapter)
+{
+    ASSERT_EQ(driver.renderResult(), S_OK);
+    ASSERT_EQ(driver.graph().Run(), S_OK);
+    ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+    ASSERT_EQ(driver.graph().PlayChapterInTitle(2, chapter), S_OK);
+    ASSERT_TRUE(driver.waitForColour(QString::fromLatin1(chapter == 1 ? "blue" : "yellow")));
+}
+
+TEST(DvdTransport, ForwardScanRunsThroughAChapterEightTimesAsFast)
+{
+    REQUIRE_DVD_FIXTURES();
+    GraphDriver driver(dvdFixture(QStringLiteral("menu")));
+    playSecondTitle(driver, 1);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(driver.graph().PlayForwards(8.0), S_OK);
+    double rate = 0;
+    ASSERT_EQ(driver.graph().GetRate(rate), S_OK);
+    EXPECT_EQ(rate, 8.0);
+    ASSERT_TRUE(driver.waitForColour(QStringLiteral("yellow")));
+    EXPECT_LT(clock.elapsed(), 1200);  // the rest of two seconds at 8x
+    EXPECT_EQ(driver.graph().SetRate(0.0), E_INVALIDARG);
+    EXPECT_EQ(driver.graph().PlayForwards(1.0), S_OK);
+}
+
+TEST(DvdTransport, BackwardScanGoesBackToTheChapterBefore)
+{
+    REQUIRE_DVD_FIXTURES();
+    GraphDriver driver(dvdFixture(QStringLiteral("menu")));
+    playSecondTitle(driver, 2);
+    WaitUntil([] { return false; }, 700);  // about 2.7 s into the title
+    ASSERT_EQ(driver.graph().PlayBackwards(8.0), S_OK);
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue"), 1500));
+    ASSERT_EQ(driver.graph().PlayForwards(1.0), S_OK);
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("yellow"), 4000));  // and on forwards again
+}
+
+TEST(DvdTransport, PlayAtTimeAndTheTitleTime)
+{
+    REQUIRE_DVD_FIXTURES();
+    GraphDriver driver(dvdFixture(QStringLiteral("menu")));
+    playSecondTitle(driver, 1);
+    ASSERT_EQ(driver.graph().PlayAtTime(DVD_HMSF_TIMECODE::fromSeconds(3)), S_OK);
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("yellow")));
+    EXPECT_TRUE(driver.waitForEvent(EC_DVD_CURRENT_HMSF_TIME, qintptr(DVD_HMSF_TIMECODE::fromSeconds(3).packed())));
+    DVD_HMSF_TIMECODE total;
+    ASSERT_EQ(driver.graph().GetTotalTitleTime(total), S_OK);
+    EXPECT_EQ(total.totalSeconds(), 4);
+    ASSERT_EQ(driver.graph().Stop(), S_OK);
+    EXPECT_EQ(driver.graph().Step(1), VFW_E_WRONG_STATE);
+}
+
+}  // namespace
