@@ -152,6 +152,60 @@ void BM_FirstSeek(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSeek)->Unit(benchmark::kMillisecond);
 
+// A compressed movie of under 1 MB that defines character 1 a million times
+// over 1000 frames and shows it on each: loading it, and the first jump to its end.
+QByteArray redefinitions()
+{
+    constexpr int kFrames = 1000;
+    constexpr int kPerFrame = 1000;
+    SwfWriter swf(100, 100);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kPerFrame; ++i) {
+            SwfShapeBuilder shape;
+            shape.fill1(shape.solidFill(QColor(frame % 256, i % 256, 0))).rect(0, 0, 2000, 2000);
+            swf.tag(32, shape.body(1, 0, 2000, 0, 2000));
+        }
+        swf.tag(RemoveObject2, removeObject2(1));
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1}));
+        swf.showFrame();
+    }
+    return swf.bytes(SwfWriter::Compression::Zlib);
+}
+
+const QByteArray& redefinitionsMovie()
+{
+    static const QByteArray bytes = redefinitions();
+    return bytes;
+}
+
+void BM_RedefinitionsLoad(benchmark::State& state)
+{
+    const QByteArray& bytes = redefinitionsMovie();
+    for (auto _ : state) {
+        const auto movie = flash::ParseSwf(bytes);
+        auto renderer = flash::makeFrameRenderer(movie);
+        benchmark::DoNotOptimize(renderer);
+    }
+    state.counters["file_kib"] = bytes.size() / 1024.0;
+}
+BENCHMARK(BM_RedefinitionsLoad)->Unit(benchmark::kMillisecond);
+
+void BM_RedefinitionsSeekToEnd(benchmark::State& state)
+{
+    const auto movie = flash::ParseSwf(redefinitionsMovie());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto renderer = flash::makeFrameRenderer(movie);
+        renderer->showFrame(0);
+        state.ResumeTiming();
+        renderer->showFrame(movie->frameCount() - 1);
+        state.PauseTiming();
+        renderer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RedefinitionsSeekToEnd)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

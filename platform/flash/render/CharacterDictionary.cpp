@@ -76,7 +76,6 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie, 
                 const uint16_t id = leadingId(tag);
                 Definitions& entry = m_entries[id];
                 entry.byFrame.emplace_back(frame, &tag);
-                entry.decoded.emplace_back();
                 m_definitions.push_back({id, tag.code, frame});
             }
         }

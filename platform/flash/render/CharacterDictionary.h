@@ -49,7 +49,7 @@ private:
     };
     struct Definitions {
         std::vector<std::pair<int, const SwfTag*>> byFrame;
-        std::vector<std::vector<Decoded>> decoded;  // per definition
+        std::unordered_map<size_t, std::vector<Decoded>> decoded;  // by definition, those asked for
     };
 
     size_t definitionAt(const Definitions& definitions, int frame) const;
