@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Korvane need.
+# Installs the Debian packages that building, running and testing Korvane need,
+# and any further ones named on the command line (`make fuzz` adds clang).
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -12,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   icewm xdotool x11-utils
   ffmpeg
+  "$@"
 )
 
 missing=()
