@@ -1,6 +1,7 @@
 #include "fuzz/FuzzApplication.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@ namespace fuzz {
 void startApplication(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Image decoders describe every damaged picture; millions of inputs later that is only noise.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     static QGuiApplication app(*argc, *argv);
 }
 
