@@ -1,10 +1,14 @@
 # The two commands of the project:
 #   make run    builds Korvane and starts the player
-#   make test   builds everything and runs every test
+#   make test   builds everything and runs every test (and the sanitizer pass)
+# and for hardening work:
+#   make fuzz SECONDS=N   builds the fuzz targets with clang and runs each for N seconds
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
 
-.PHONY: run test build configure bootstrap bench clean
+.PHONY: run test build configure bootstrap bench fuzz clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -25,5 +29,8 @@ test: build
 bench: build
 	@scripts/with-sound-server.sh sh -c 'for b in $(BUILD)/bin/bench_*; do $$b; done'
 
+fuzz:
+	@scripts/fuzz.sh $(SECONDS) $(FUZZ_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

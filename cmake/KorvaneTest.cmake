@@ -3,6 +3,7 @@ include(GoogleTest)
 # korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value])
 # Builds one GoogleTest program and registers each of its tests with ctest.
 # Widget tests run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
+# Each test carries the program's name as its label (ctest -L).
 function(korvane_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -18,6 +19,7 @@ function(korvane_add_test)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES
+      LABELS ${T_NAME}
       TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Korvane need.
+# Installs the Debian packages that building, running and testing Korvane need,
+# and any further ones named on the command line (`make fuzz` adds clang).
 # Quick and silent when everything is already there.
 set -euo pipefail
 
@@ -14,6 +15,7 @@ packages=(
   ffmpeg
   libdvdnav-dev libdvdread-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   qt6-multimedia-dev dvdauthor genisoimage mpv
+  "$@"
 )
 
 missing=()

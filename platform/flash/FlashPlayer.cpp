@@ -184,6 +184,11 @@ const StageFraming& FlashPlayer::framing() const
     return d->framing;
 }
 
+Timeline& FlashPlayer::timeline()
+{
+    return d->timeline;
+}
+
 QTransform FlashPlayer::stageToView() const
 {
     if (!d->movie)

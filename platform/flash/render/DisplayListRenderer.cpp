@@ -35,8 +35,8 @@ bool hits(const DisplayObject& object, QPointF point)
     case Character::Kind::EditText:
         return static_cast<const EditTextCharacter*>(c)->bounds.contains(local);
     case Character::Kind::Bitmap: {
-        const QImage& image = static_cast<const BitmapCharacter*>(c)->image;
-        return QRectF(0, 0, image.width() * 20.0, image.height() * 20.0).contains(local);
+        const QSize size = static_cast<const BitmapCharacter*>(c)->size();
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
     }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
@@ -60,8 +60,8 @@ size_t objectCount(const DisplayList& list)
 
 }  // namespace
 
-DisplayListRenderer::DisplayListRenderer(std::shared_ptr<const SwfMovie> movie)
-    : m_movie(std::move(movie)), m_dictionary(m_movie), m_root(timelineOfFrames(m_movie->frames)),
+DisplayListRenderer::DisplayListRenderer(std::shared_ptr<const SwfMovie> movie, qint64 bitmapBudget)
+    : m_movie(std::move(movie)), m_dictionary(m_movie, bitmapBudget), m_root(timelineOfFrames(m_movie->frames)),
       m_stepper(m_dictionary)
 {
 }
@@ -121,6 +121,7 @@ void DisplayListRenderer::jumpTo(int frame)
 
 void DisplayListRenderer::paint(QPainter& painter, const QTransform& stageToView)
 {
+    m_dictionary.bitmapMemory().startPaint();
     DisplayListPainter(painter, &m_rasterCache).paint(m_list, stageToView);
 }
 

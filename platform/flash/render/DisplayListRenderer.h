@@ -18,7 +18,8 @@ namespace flash {
 // that, jumps replay from the last snapshot kept.
 class DisplayListRenderer : public FrameRenderer {
 public:
-    explicit DisplayListRenderer(std::shared_ptr<const SwfMovie> movie);
+    explicit DisplayListRenderer(std::shared_ptr<const SwfMovie> movie,
+                                 qint64 bitmapBudget = BitmapMemory::kDefaultBudget);
 
     void showFrame(int frame) override;
     void paint(QPainter& painter, const QTransform& stageToView) override;

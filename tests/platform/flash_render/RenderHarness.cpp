@@ -3,6 +3,7 @@
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/StagePainter.h"
 #include "platform/flash/SwfParser.h"
+#include "platform/flash/render/DisplayListRenderer.h"
 
 #include <QPainter>
 
@@ -10,6 +11,11 @@
 
 RenderedMovie::RenderedMovie(const QByteArray& swf)
     : m_movie(flash::ParseSwf(swf)), m_renderer(flash::makeFrameRenderer(m_movie))
+{
+}
+
+RenderedMovie::RenderedMovie(const QByteArray& swf, qint64 bitmapBudget)
+    : m_movie(flash::ParseSwf(swf)), m_renderer(std::make_unique<flash::DisplayListRenderer>(m_movie, bitmapBudget))
 {
 }
 

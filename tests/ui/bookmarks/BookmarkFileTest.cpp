@@ -178,6 +178,22 @@ TEST_F(BookmarkFileTest, SaveThatCannotWriteLeavesEverythingAsItWas)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// Found by fuzz_bookmarks: lines holding a carriage return that ends no line.
+// They are written back with a space in its place, and every bookmark keeps its place.
+TEST(BookmarkFileWriteBack, ACarriageReturnInsideALineIsWrittenAsASpace)
+{
+    const QByteArray file("2gb18030\r\n0\r\n1\b\n0\r.\n\r\xe7\xac\xac\xe4\xba\x8c\xe5\xb9\x95\r\n", 32);
+    const std::vector<BookmarkRecord> read = BookmarkFile::Parse(file);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].id, QStringLiteral("0\r."));
+    const std::vector<BookmarkRecord> reread = BookmarkFile::Parse(BookmarkFile::Serialize(read));
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(reread[0].title, QStringLiteral("0"));
+    EXPECT_EQ(reread[0].frame, QStringLiteral("1\b"));
+    EXPECT_EQ(reread[0].id, QStringLiteral("0 ."));
+    EXPECT_EQ(reread[0].jumpFrame, QStringLiteral(" 第二幕"));
+}
+
 TEST_F(BookmarkFileTest, TitleWithLineBreaksStaysOneLineInTheFile)
 {
     CBookmarkListview list(&m_engine, nullptr);
