@@ -4,10 +4,10 @@
 // large translucent gradient blobs with outlines, all moving); and the time of
 // long seeks in the dense movie's 5000 frames.
 
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 #include "tests/support/SwfSampleMovies.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"

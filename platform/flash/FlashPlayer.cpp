@@ -1,10 +1,10 @@
 #include "platform/flash/FlashPlayer.h"
 
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
-#include "platform/flash/Timeline.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
+#include "platform/flash/player/Timeline.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

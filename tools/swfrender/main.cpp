@@ -2,10 +2,10 @@
 // Renders root frame N (from 0), reached the way the player's GotoFrame reaches
 // it, at the given size (the stage size by default), background included.
 
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

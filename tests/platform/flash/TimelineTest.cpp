@@ -1,4 +1,4 @@
-#include "platform/flash/Timeline.h"
+#include "platform/flash/player/Timeline.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/DisplayListRenderer.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"

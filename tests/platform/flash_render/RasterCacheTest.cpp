@@ -4,7 +4,7 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/DisplayListRenderer.h"
 
 #include <algorithm>
 #include <cstdlib>

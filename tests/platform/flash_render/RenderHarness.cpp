@@ -1,8 +1,8 @@
 #include "tests/platform/flash_render/RenderHarness.h"
 
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QPainter>
 
