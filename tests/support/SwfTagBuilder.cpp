@@ -184,9 +184,14 @@ QByteArray losslessColorMapped(uint16_t id, int width, int height, const std::ve
 
 QByteArray jpeg2(uint16_t id, const QImage& image)
 {
+    return jpeg2Holding(id, jpegBytes(image));
+}
+
+QByteArray jpeg2Holding(uint16_t id, const QByteArray& encoded)
+{
     SwfBitWriter w;
     w.u16(id);
-    w.bytes(jpegBytes(image));
+    w.bytes(encoded);
     return w.data();
 }
 

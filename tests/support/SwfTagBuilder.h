@@ -59,6 +59,8 @@ QByteArray lossless(uint16_t id, const QImage& image, bool withAlpha);
 QByteArray losslessColorMapped(uint16_t id, int width, int height, const std::vector<QColor>& table,
                                const std::vector<uint8_t>& indices);
 QByteArray jpeg2(uint16_t id, const QImage& image);
+// A DefineBitsJPEG2 body holding `encoded` as it stands: JPEG, PNG or GIF data, or anything else.
+QByteArray jpeg2Holding(uint16_t id, const QByteArray& encoded);
 // DefineBitsJPEG3: a JPEG picture and a separate alpha plane (one byte per pixel).
 QByteArray jpeg3(uint16_t id, const QImage& image, const std::vector<uint8_t>& alpha);
 

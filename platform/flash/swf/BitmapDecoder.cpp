@@ -2,6 +2,9 @@
 
 #include "platform/flash/swf/SwfBitReader.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <zlib.h>
 
 namespace flash {
@@ -52,12 +55,36 @@ QByteArray mergeTables(const QByteArray& tables, const QByteArray& image)
     return head + body;
 }
 
+// The encoded formats a bitmap tag may hold, told by their signatures. Only
+// their own decoders ever see movie bytes: anything else (SVG above all, which
+// could draw the person's own files into the movie) is a damaged bitmap.
+const char* encodedFormatOf(const QByteArray& data)
+{
+    if (data.startsWith(QByteArray("\xFF\xD8", 2)))
+        return "jpeg";
+    if (data.startsWith(QByteArray("\x89PNG\r\n\x1A\n", 8)))
+        return "png";
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return "gif";
+    return nullptr;
+}
+
 QImage decodeEncodedImage(const QByteArray& data)
 {
-    QImage image;
-    if (!image.loadFromData(data))
+    const char* format = encodedFormatOf(data);
+    if (!format)
         return {};
-    if (static_cast<qint64>(image.width()) * image.height() > kMaxPixels)
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > kMaxPixels)
+        return {};
+    QImage image;
+    if (!reader.read(&image) || static_cast<qint64>(image.width()) * image.height() > kMaxPixels)
         return {};
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

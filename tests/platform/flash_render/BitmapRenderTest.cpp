@@ -3,6 +3,8 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
+#include <QBuffer>
+
 namespace {
 
 using namespace SwfTagBuilder;
@@ -87,6 +89,43 @@ TEST(BitmapRender, JpegWithAlphaPlane)
     const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG3, jpeg3(1, image, alpha), 5), 0);
     EXPECT_TRUE(pixelNear(out, 15, 40, Qt::white, 10));
     EXPECT_TRUE(pixelNear(out, 65, 40, QColor(200, 30, 30), 10));
+}
+
+// A one-pixel GIF whose only colour is (40, 120, 200).
+QByteArray gifPixel()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00"
+                      "\x28\x78\xC8\x00\x00\x00"
+                      "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                      "\x02\x02\x44\x01\x00\x3B",
+                      35);
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(BitmapRender, JpegPngAndGifDataInABitmapTagAreDrawn)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    const struct {
+        const char* format;
+        QByteArray body;
+    } cases[] = {
+        {"JPEG", jpeg2(1, picture)},
+        {"PNG", jpeg2Holding(1, pngOf(picture))},
+        {"GIF", jpeg2Holding(1, gifPixel())},
+    };
+    for (const auto& c : cases) {
+        const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG2, c.body, 5), 0);
+        EXPECT_TRUE(pixelNear(out, 40, 40, QColor(40, 120, 200), 10)) << c.format;
+    }
 }
 
 TEST(BitmapRender, UndecodableBitmapLeavesTheFillEmpty)

@@ -4,6 +4,9 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 
 // Movies built to break the player: characters that contain themselves,
@@ -196,6 +199,69 @@ TEST(HostileMovie, SnapshotsOfALongCrowdedMovieStayWithinTheirBudget)
     movie.gotoFrame(kFrames / 2);  // a jump back still lands
     EXPECT_EQ(renderer.currentFrame(), kFrames / 2);
     EXPECT_EQ(measure(renderer.displayList()).objects, size_t{kShapes} + 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace SwfTagBuilder;
+
+// An SVG picture that draws the file at `path`, as a movie would smuggle one
+// in to show the person's own pictures.
+QByteArray svgDrawing(const QString& path)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"100\" height=\"100\"><image x=\"0\" y=\"0\" width=\"100\" height=\"100\" "
+                          "xlink:href=\"%1\"/></svg>")
+        .arg(path)
+        .toUtf8();
+}
+
+QByteArray jpeg3Holding(uint16_t id, const QByteArray& encoded)
+{
+    SwfBitWriter w;
+    w.u16(id);
+    w.u32(static_cast<uint32_t>(encoded.size()));
+    w.bytes(encoded);
+    return w.data();
+}
+
+TEST(HostileMovie, BitmapTagsHoldingOtherFormatsDrawNothingAndReadNoFiles)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath(QStringLiteral("secret.png"));
+    QImage green(100, 100, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(secret, "PNG"));
+    const QByteArray svg = svgDrawing(secret);
+    const QByteArray svgWithJpegSignature = QByteArray("\xFF\xD8", 2) + svg;
+    const struct {
+        const char* name;
+        uint16_t tag;
+        QByteArray body;
+    } cases[] = {
+        {"SVG in DefineBitsJPEG2", DefineBitsJPEG2, jpeg2Holding(1, svg)},
+        {"SVG as a file: URL", DefineBitsJPEG2, jpeg2Holding(1, svgDrawing(QStringLiteral("file://") + secret))},
+        {"SVG behind a JPEG signature", DefineBitsJPEG2, jpeg2Holding(1, svgWithJpegSignature)},
+        {"SVG in DefineBitsJPEG3", DefineBitsJPEG3, jpeg3Holding(1, svg)},
+    };
+    for (const auto& c : cases) {
+        SwfShapeBuilder shape;
+        shape.fill1(shape.bitmapFill(1, QTransform::fromScale(px, px), false, false)).rect(0, 0, 100 * px, 100 * px);
+        SwfWriter swf(100, 100);
+        swf.setBackground(255, 255, 255);
+        swf.tag(c.tag, c.body);
+        swf.tag(shape.tagCode(), shape.body(2, 0, 100 * px, 0, 100 * px));
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
+        swf.showFrame();
+        RenderedMovie movie(swf.bytes());
+        movie.showFrame(0);
+        const QImage out = movie.paint();
+        EXPECT_TRUE(pixelNear(out, 50, 50, Qt::white, 0)) << c.name;
+        auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+        EXPECT_EQ(renderer.dictionary().get(1, 0), nullptr) << c.name << ": decoded as a bitmap";
+    }
 }
 
 }  // namespace
