@@ -81,8 +81,7 @@ protected:
 
 private:
     void unload();
-    void showCurrentFrame();
-    void onTimelineFrame(int frame);
+    void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 
     class Private;

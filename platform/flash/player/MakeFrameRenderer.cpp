@@ -1,5 +1,5 @@
 #include "platform/flash/player/FrameRenderer.h"
-#include "platform/flash/player/DisplayListRenderer.h"
+#include "platform/flash/player/RunningMovie.h"
 
 namespace flash {
 
@@ -7,7 +7,7 @@ std::unique_ptr<FrameRenderer> makeFrameRenderer(std::shared_ptr<const SwfMovie>
 {
     if (!movie)
         movie = std::make_shared<SwfMovie>();
-    return std::make_unique<DisplayListRenderer>(std::move(movie));
+    return std::make_unique<RunningMovie>(std::move(movie));
 }
 
 }  // namespace flash

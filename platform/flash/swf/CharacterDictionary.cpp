@@ -163,7 +163,7 @@ std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int fr
     case TAG_DEFINE_EDIT_TEXT:
         return decodeEditText(tag, fonts, version);
     case TAG_DEFINE_SPRITE:
-        return decodeSprite(tag);
+        return decodeSprite(tag, version);
     case TAG_DEFINE_BUTTON: case TAG_DEFINE_BUTTON2:
         return decodeButton(tag);
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
 #include "platform/flash/swf/ShapeGeometry.h"
 #include "platform/flash/swf/DisplayTimeline.h"
@@ -148,6 +149,7 @@ struct ButtonCharacter : Character {
         ColorTransform colorTransform;
     };
     std::vector<Record> records;
+    std::vector<ButtonAction> actions;
     bool trackAsMenu = false;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/flash/swf/SwfMovie.h"
+#include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/SwfMovie.h"
 
+#include <QString>
 #include <QTransform>
 
 #include <cstdint>
@@ -24,22 +26,40 @@ struct DisplayOp {
     std::optional<uint16_t> ratio;
     std::optional<uint16_t> clipDepth;
     std::optional<bool> visible;
+    std::optional<QString> name;
+    std::shared_ptr<const ClipActions> clipActions;
 };
 
-// The display-list changes of every frame of one timeline (the root or a sprite's).
+// A DoInitAction: actions run once, before the first frame that exports the sprite is shown.
+struct InitAction {
+    uint16_t spriteId = 0;
+    ActionBlock code;
+};
+
+// What one timeline (the root or a sprite's) does frame by frame: its
+// display-list changes, its frame actions and its labels.
 struct DisplayTimeline {
     std::vector<std::vector<DisplayOp>> frames;
+    std::vector<std::vector<ActionBlock>> actions;     // DoAction, per frame
+    std::vector<std::vector<InitAction>> initActions;  // DoInitAction, per frame (the root only)
+    std::vector<std::pair<QString, int>> labels;       // FrameLabel, in file order
+    bool hasAbc = false;                               // DoABC: scripts for the other virtual machine
 
     int frameCount() const { return static_cast<int>(frames.size()); }
+    // The frame of `label` (case-insensitive), or -1.
+    int frameOfLabel(const QString& label) const;
 };
 
 // Decodes one tag into a display op; false for tags that are not display-list changes
-// and for damaged ones, which are skipped.
-bool decodeDisplayOp(const SwfTag& tag, DisplayOp& op);
+// and for damaged ones, which are skipped. `swfVersion` decides how names are encoded.
+bool decodeDisplayOp(const SwfTag& tag, DisplayOp& op, int swfVersion = 6);
 
-DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames);
+DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames, int swfVersion = 6);
 // The timeline inside a DefineSprite body (after its id and frame count), up
 // to its End tag or a truncated tag header.
-DisplayTimeline timelineOfSpriteTags(std::span<const uint8_t> tagStream);
+DisplayTimeline timelineOfSpriteTags(std::span<const uint8_t> tagStream, int swfVersion = 6);
+
+// Bounds of what a timeline may hold, against hostile movies.
+inline constexpr size_t kMaxClipActions = 256;
 
 }  // namespace flash

@@ -8,8 +8,8 @@
 namespace flash {
 
 // DefineSprite: its own timeline of display-list changes.
-std::unique_ptr<SpriteCharacter> decodeSprite(const SwfTag& tag);
-// DefineButton and DefineButton2: the characters of each state (actions are not read here).
+std::unique_ptr<SpriteCharacter> decodeSprite(const SwfTag& tag, int swfVersion);
+// DefineButton and DefineButton2: the characters of each state and the actions.
 std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag);
 
 }  // namespace flash
