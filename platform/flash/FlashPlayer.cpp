@@ -1,5 +1,6 @@
 #include "platform/flash/FlashPlayer.h"
 
+#include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/player/FrameClock.h"
 #include "platform/flash/player/RunningMovie.h"
@@ -49,7 +50,8 @@ void reportProblems(const QString& path, const SwfMovie& movie)
 class FlashPlayer::Private {
 public:
     std::shared_ptr<const SwfMovie> movie;
-    std::unique_ptr<RunningMovie> running;
+    std::unique_ptr<ScriptedMovie> scripted;
+    RunningMovie* running = nullptr;  // the scripted movie's
     FrameClock clock;
     StageFraming framing;
     bool playOnLoad = true;
@@ -107,10 +109,12 @@ void FlashPlayer::SetMovie(const QString& path)
         return;
     }
     d->clock.stop();
-    d->running.reset();
+    d->running = nullptr;
+    d->scripted.reset();
     d->movie = loadMovie(path);
     reportProblems(path, *d->movie);
-    d->running = std::make_unique<RunningMovie>(d->movie);
+    d->scripted = std::make_unique<ScriptedMovie>(d->movie, path);
+    d->running = &d->scripted->running();
     d->running->setLoop(d->loop);
     d->running->setPlaying(d->playOnLoad);
     d->framing.resetZoom();
@@ -125,7 +129,8 @@ void FlashPlayer::SetMovie(const QString& path)
 void FlashPlayer::unload()
 {
     d->clock.stop();
-    d->running.reset();
+    d->running = nullptr;
+    d->scripted.reset();
     d->movie.reset();
     update();
 }
@@ -262,7 +267,7 @@ void FlashPlayer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF stage = d->movie ? QRectF(d->movie->header.stageTwips) : QRectF();
     const QColor background = d->movie ? d->movie->backgroundColor : StagePainter::kLetterbox;
-    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->running.get());
+    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->running);
 }
 
 void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
