@@ -41,8 +41,6 @@ void Interpreter::trace(const QString& line)
 
 void Interpreter::runTopLevel(const std::function<void()>& body)
 {
-    if (m_activations.empty() && m_heap.wantsCollection())
-        collectGarbage();
     const bool outermost = m_activations.empty() && m_callDepth == 0;
     if (outermost)
         m_deadline = std::chrono::steady_clock::now() + m_timeLimit;
@@ -99,12 +97,19 @@ void Interpreter::objectRemoved(DisplayObject& object)
     }
 }
 
+void Interpreter::settled()
+{
+    if (m_activations.empty() && m_heap.wantsCollection())
+        collectGarbage();
+}
+
 void Interpreter::collectGarbage()
 {
     m_heap.collect([this](std::vector<Object*>& roots) {
         roots.push_back(m_global);
-        roots.push_back(m_protos.object);
-        roots.push_back(m_protos.function);
+        for (Object* proto : {m_protos.object, m_protos.function, m_protos.array, m_protos.string, m_protos.number,
+                              m_protos.boolean, m_protos.movieClip, m_protos.button, m_protos.error})
+            roots.push_back(proto);
         std::function<void(DisplayObject&)> addClip = [&](DisplayObject& object) {
             if (object.scriptObject)
                 roots.push_back(static_cast<Object*>(object.scriptObject));

@@ -42,6 +42,7 @@ public:
     void callEventMethod(DisplayObject& target, const QString& name) override;
     void objectPlaced(DisplayObject& object) override;
     void objectRemoved(DisplayObject& object) override;
+    void settled() override;
 
     // For the built-ins.
     RunningMovie& movie() { return m_movie; }

@@ -541,6 +541,8 @@ void RunningMovie::runPendingActions()
     m_queue.clear();
     --m_runDepth;
     freeRemoved();
+    if (m_host && m_removed.empty())
+        m_host->settled();
 }
 
 void RunningMovie::freeRemoved()

@@ -22,6 +22,8 @@ public:
     // A named object joined the stage, or left it (its script object forgets it).
     virtual void objectPlaced(DisplayObject& object) = 0;
     virtual void objectRemoved(DisplayObject& object) = 0;
+    // Nothing is queued or running: a good moment to free what scripts no longer reach.
+    virtual void settled() {}
 };
 
 }  // namespace flash
