@@ -2,8 +2,11 @@
 // typical cartoon (550 x 400 at 24 fps: a few dozen shapes, gradients, a JPEG,
 // text, walking sprites, a mask and a shape tween) and of a dense animation (60
 // large translucent gradient blobs with outlines, all moving); and the time of
-// long seeks in the dense movie's 5000 frames.
+// long seeks in the dense movie's 5000 frames; the player widget's paints while
+// it plays the cartoon; loading and seeking a movie that redefines a character
+// a million times.
 
+#include "platform/flash/FlashPlayer.h"
 #include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/render/StagePainter.h"
@@ -13,7 +16,9 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 
@@ -152,13 +157,92 @@ void BM_FirstSeek(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSeek)->Unit(benchmark::kMillisecond);
 
+// A compressed movie of under 1 MB that defines character 1 a million times
+// over 1000 frames and shows it on each: loading it, and the first jump to its end.
+QByteArray redefinitions()
+{
+    constexpr int kFrames = 1000;
+    constexpr int kPerFrame = 1000;
+    SwfWriter swf(100, 100);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kPerFrame; ++i) {
+            SwfShapeBuilder shape;
+            shape.fill1(shape.solidFill(QColor(frame % 256, i % 256, 0))).rect(0, 0, 2000, 2000);
+            swf.tag(32, shape.body(1, 0, 2000, 0, 2000));
+        }
+        swf.tag(RemoveObject2, removeObject2(1));
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1}));
+        swf.showFrame();
+    }
+    return swf.bytes(SwfWriter::Compression::Zlib);
+}
+
+const QByteArray& redefinitionsMovie()
+{
+    static const QByteArray bytes = redefinitions();
+    return bytes;
+}
+
+void BM_RedefinitionsLoad(benchmark::State& state)
+{
+    const QByteArray& bytes = redefinitionsMovie();
+    for (auto _ : state) {
+        const auto movie = flash::ParseSwf(bytes);
+        auto renderer = flash::makeFrameRenderer(movie);
+        benchmark::DoNotOptimize(renderer);
+    }
+    state.counters["file_kib"] = bytes.size() / 1024.0;
+}
+BENCHMARK(BM_RedefinitionsLoad)->Unit(benchmark::kMillisecond);
+
+void BM_RedefinitionsSeekToEnd(benchmark::State& state)
+{
+    const auto movie = flash::ParseSwf(redefinitionsMovie());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto renderer = flash::makeFrameRenderer(movie);
+        renderer->showFrame(0);
+        state.ResumeTiming();
+        renderer->showFrame(movie->frameCount() - 1);
+        state.PauseTiming();
+        renderer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RedefinitionsSeekToEnd)->Unit(benchmark::kMillisecond);
+
+// The player widget at 800 x 600 stepping through the typical cartoon at 24 fps
+// and painting each frame, as the playback test plays it: a paint should take
+// a small part of the 41.7 ms a frame lasts.
+void BM_PlayerPaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cartoon.swf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(SwfSampleMovies::cartoon(kTypicalFrames, 24.0));
+    file.close();
+    flash::FlashPlayer player;
+    player.resize(800, 600);
+    player.SetPlaying(false);
+    player.SetMovie(path);
+    QImage image(player.size(), QImage::Format_ARGB32_Premultiplied);
+    long frame = 0;
+    for (auto _ : state) {
+        player.GotoFrame(frame);
+        player.render(&image);
+        frame = (frame + 1) % player.GetTotalFrames();
+    }
+}
+BENCHMARK(BM_PlayerPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

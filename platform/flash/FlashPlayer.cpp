@@ -205,6 +205,11 @@ const StageFraming& FlashPlayer::framing() const
     return d->framing;
 }
 
+FrameClock& FlashPlayer::frameClock()
+{
+    return d->clock;
+}
+
 QTransform FlashPlayer::stageToView() const
 {
     if (!d->movie)

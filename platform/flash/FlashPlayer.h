@@ -11,6 +11,7 @@ namespace flash {
 
 struct SwfMovie;
 class StageFraming;
+class FrameClock;
 
 // The Flash control: a widget that loads a SWF movie from a path and plays it
 // at its own frame rate. Its members are those of the Shockwave Flash control
@@ -60,6 +61,8 @@ public:
     // Beyond the control's members: for hosts, tools and tests.
     std::shared_ptr<const SwfMovie> movie() const;
     const StageFraming& framing() const;
+    // The frame clock; tests give it a time of their own and step it.
+    FrameClock& frameClock();
     QTransform stageToView() const;
     bool allowsFullScreen() const;
     bool showsMenu() const;

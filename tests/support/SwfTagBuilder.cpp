@@ -182,6 +182,21 @@ QByteArray losslessColorMapped(uint16_t id, int width, int height, const std::ve
     return w.data();
 }
 
+QByteArray losslessFilled(uint16_t id, int width, int height, const QColor& colour)
+{
+    QByteArray raw;
+    raw.append(static_cast<char>(colour.red())).append(static_cast<char>(colour.green())).append(static_cast<char>(colour.blue()));
+    raw.append(QByteArray(static_cast<qsizetype>((width + 3) & ~3) * height, '\0'));
+    SwfBitWriter w;
+    w.u16(id);
+    w.u8(3);
+    w.u16(static_cast<uint16_t>(width));
+    w.u16(static_cast<uint16_t>(height));
+    w.u8(0);
+    w.bytes(zlibCompress(raw));
+    return w.data();
+}
+
 QByteArray jpeg2(uint16_t id, const QImage& image)
 {
     return jpeg2Holding(id, jpegBytes(image));

@@ -58,6 +58,8 @@ QByteArray lossless(uint16_t id, const QImage& image, bool withAlpha);
 // DefineBitsLossless with a colour table (format 3): `indices` row by row.
 QByteArray losslessColorMapped(uint16_t id, int width, int height, const std::vector<QColor>& table,
                                const std::vector<uint8_t>& indices);
+// A DefineBitsLossless of one colour (colour-mapped, so large ones stay small).
+QByteArray losslessFilled(uint16_t id, int width, int height, const QColor& colour);
 QByteArray jpeg2(uint16_t id, const QImage& image);
 // A DefineBitsJPEG2 body holding `encoded` as it stands: JPEG, PNG or GIF data, or anything else.
 QByteArray jpeg2Holding(uint16_t id, const QByteArray& encoded);

@@ -28,8 +28,8 @@ QString describe(const flash::Character* c)
         return QStringLiteral("morph shape, %1 edges").arg(morph->startEdges.size());
     }
     case Kind::Bitmap: {
-        const auto& image = static_cast<const flash::BitmapCharacter*>(c)->image;
-        return QStringLiteral("bitmap %1x%2").arg(image.width()).arg(image.height());
+        const QSize size = static_cast<const flash::BitmapCharacter*>(c)->size();
+        return QStringLiteral("bitmap %1x%2").arg(size.width()).arg(size.height());
     }
     case Kind::Font: {
         const auto* font = static_cast<const flash::FontCharacter*>(c);

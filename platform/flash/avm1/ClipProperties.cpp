@@ -40,8 +40,8 @@ QRectF boundsOf(const DisplayObject& object)
             bounds = static_cast<const EditTextCharacter*>(c)->bounds;
             break;
         case Character::Kind::Bitmap: {
-            const auto* bitmap = static_cast<const BitmapCharacter*>(c);
-            bounds = QRectF(0, 0, bitmap->image.width() * 20.0, bitmap->image.height() * 20.0);
+            const QSize size = static_cast<const BitmapCharacter*>(c)->size();
+            bounds = QRectF(0, 0, size.width() * 20.0, size.height() * 20.0);
             break;
         }
         default:

@@ -35,8 +35,8 @@ bool characterContains(const Character* c, uint16_t ratio, QPointF local)
     case Character::Kind::EditText:
         return static_cast<const EditTextCharacter*>(c)->bounds.contains(local);
     case Character::Kind::Bitmap: {
-        const auto* bitmap = static_cast<const BitmapCharacter*>(c);
-        return QRectF(0, 0, bitmap->image.width() * 20.0, bitmap->image.height() * 20.0).contains(local);
+        const QSize size = static_cast<const BitmapCharacter*>(c)->size();
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
     }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
@@ -79,8 +79,8 @@ void collectClips(DisplayObject& object, std::vector<DisplayObject*>& out)
 
 }  // namespace
 
-RunningMovie::RunningMovie(std::shared_ptr<const SwfMovie> movie)
-    : m_movie(std::move(movie)), m_dictionary(m_movie),
+RunningMovie::RunningMovie(std::shared_ptr<const SwfMovie> movie, qint64 bitmapBudget)
+    : m_movie(std::move(movie)), m_dictionary(m_movie, bitmapBudget),
       m_rootTimeline(timelineOfFrames(m_movie->frames, m_movie->header.version)), m_rootPlacements(m_rootTimeline),
       m_root(std::make_unique<DisplayObject>(DisplayObject::Type::Clip, 0, nullptr, 0))
 {
@@ -583,6 +583,7 @@ void RunningMovie::showFrame(int frame)
 
 void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
 {
+    m_dictionary.bitmapMemory().startPaint();
     DisplayListPainter(painter, &m_rasterCache).paint(m_root->children, stageToView);
 }
 

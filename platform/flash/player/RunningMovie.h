@@ -42,7 +42,7 @@ public:
     // Queued blocks of actions run in one tick before the rest are dropped.
     static constexpr int kMaxQueuedActionsPerTick = 200000;
 
-    explicit RunningMovie(std::shared_ptr<const SwfMovie> movie);
+    explicit RunningMovie(std::shared_ptr<const SwfMovie> movie, qint64 bitmapBudget = BitmapMemory::kDefaultBudget);
     RunningMovie(const RunningMovie&) = delete;
     RunningMovie& operator=(const RunningMovie&) = delete;
     ~RunningMovie() override;

@@ -68,9 +68,27 @@ double scaleOf(const QTransform& t)
     return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
-const QImage& imageFor(const BitmapCharacter& bitmap, const ColorTransform& cx)
+// How many device pixels one bitmap pixel covers, along its longer side.
+double deviceScaleOf(const QTransform& bitmapToDevice)
 {
-    return cx.isIdentity() || cx.isAlphaOnly() ? bitmap.image : bitmap.transformed(cx);
+    return std::max(std::hypot(bitmapToDevice.m11(), bitmapToDevice.m12()),
+                    std::hypot(bitmapToDevice.m21(), bitmapToDevice.m22()));
+}
+
+const QImage& imageFor(const BitmapCharacter& bitmap, const ColorTransform& cx, const QTransform& bitmapToDevice)
+{
+    const double scale = deviceScaleOf(bitmapToDevice);
+    return cx.isIdentity() || cx.isAlphaOnly() ? bitmap.pixels(scale) : bitmap.transformed(cx, scale);
+}
+
+// Maps the pixels of `image` onto the bitmap's own pixels; a large picture
+// shown small is decoded at less than its size.
+QTransform imageToBitmap(const BitmapCharacter& bitmap, const QImage& image)
+{
+    if (image.isNull() || image.size() == bitmap.size())
+        return {};
+    return QTransform::fromScale(double(bitmap.size().width()) / image.width(),
+                                 double(bitmap.size().height()) / image.height());
 }
 
 // Where a shape may paint, in its own twips, and how far beyond that in device
@@ -253,7 +271,7 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
     case Character::Kind::Bitmap: {
         const auto* bitmap = static_cast<const BitmapCharacter*>(c);
         QPainterPath box;
-        box.addRect(QRectF(0, 0, bitmap->image.width() * 20.0, bitmap->image.height() * 20.0));
+        box.addRect(QRectF(0, 0, bitmap->size().width() * 20.0, bitmap->size().height() * 20.0));
         out.addPath(world.map(box));
         break;
     }
@@ -292,11 +310,13 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
         break;
     case Character::Kind::Bitmap: {
         const auto* bitmap = static_cast<const BitmapCharacter*>(c);
+        const QTransform bitmapToWorld = QTransform::fromScale(20.0, 20.0) * world;
+        const QImage& image = imageFor(*bitmap, cx, bitmapToWorld * m_deviceBase);
         m_painter.save();
-        m_painter.setTransform(QTransform::fromScale(20.0, 20.0) * world);
+        m_painter.setTransform(imageToBitmap(*bitmap, image) * bitmapToWorld);
         if (cx.isAlphaOnly())
             m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
-        m_painter.drawImage(QPointF(0, 0), imageFor(*bitmap, cx));
+        m_painter.drawImage(QPointF(0, 0), image);
         m_painter.restore();
         break;
     }
@@ -406,8 +426,11 @@ QBrush DisplayListPainter::brushFor(const FillStyle& style, const ColorTransform
     case FillStyle::Kind::Bitmap: {
         if (!style.bitmap)
             return Qt::NoBrush;
-        QBrush brush(imageFor(*style.bitmap, cx));
-        brush.setTransform(style.matrix);
+        const QImage& image = imageFor(*style.bitmap, cx, style.matrix * m_painter.transform() * m_deviceBase);
+        if (image.isNull())
+            return Qt::NoBrush;
+        QBrush brush(image);
+        brush.setTransform(imageToBitmap(*style.bitmap, image) * style.matrix);
         return brush;
     }
     }
@@ -432,10 +455,12 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
     } else {
         bool invertible = false;
         const QRectF reach = style.matrix.inverted(&invertible).mapRect(path.controlPointRect());
+        const QImage& image = imageFor(*style.bitmap, cx, style.matrix * world * m_deviceBase);
+        const QTransform toBitmap = imageToBitmap(*style.bitmap, image);
         m_painter.setClipPath(path, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        m_painter.setTransform(style.matrix * world);
+        m_painter.setTransform(toBitmap * style.matrix * world);
         m_painter.setRenderHint(QPainter::Antialiasing, false);  // the pieces meet without seams
-        drawClamped(m_painter, imageFor(*style.bitmap, cx), invertible ? reach : QRectF());
+        drawClamped(m_painter, image, invertible ? toBitmap.inverted().mapRect(reach) : QRectF());
     }
     m_painter.restore();
 }

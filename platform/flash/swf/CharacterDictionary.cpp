@@ -62,7 +62,8 @@ bool CharacterDictionary::isDefinitionTag(uint16_t code)
     }
 }
 
-CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie) : m_movie(std::move(movie))
+CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie, qint64 bitmapBudget)
+    : m_movie(std::move(movie)), m_bitmapMemory(std::make_shared<BitmapMemory>(bitmapBudget))
 {
     for (int frame = 0; frame < m_movie->frameCount(); ++frame) {
         for (const SwfTag& tag : m_movie->frames[static_cast<size_t>(frame)].tags) {
@@ -75,7 +76,6 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie) 
                 const uint16_t id = leadingId(tag);
                 Definitions& entry = m_entries[id];
                 entry.byFrame.emplace_back(frame, &tag);
-                entry.decoded.emplace_back();
                 m_definitions.push_back({id, tag.code, frame});
             }
         }
@@ -85,10 +85,10 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie) 
 size_t CharacterDictionary::definitionAt(const Definitions& definitions, int frame) const
 {
     // The last definition at or before the frame; a use before any definition takes the first.
-    size_t index = 0;
-    for (size_t i = 1; i < definitions.byFrame.size() && definitions.byFrame[i].first <= frame; ++i)
-        index = i;
-    return index;
+    const auto& byFrame = definitions.byFrame;
+    const auto after = std::upper_bound(byFrame.begin() + 1, byFrame.end(), frame,
+                                        [](int f, const std::pair<int, const SwfTag*>& d) { return f < d.first; });
+    return static_cast<size_t>(after - byFrame.begin()) - 1;
 }
 
 std::shared_ptr<const Character> CharacterDictionary::get(uint16_t id, int frame)
@@ -153,7 +153,7 @@ std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int fr
         return decodeMorphShape(tag, bitmaps);
     case TAG_DEFINE_BITS: case TAG_DEFINE_BITS_JPEG2: case TAG_DEFINE_BITS_JPEG3: case TAG_DEFINE_BITS_JPEG4:
     case TAG_DEFINE_BITS_LOSSLESS: case TAG_DEFINE_BITS_LOSSLESS2:
-        return decodeBitmap(tag, m_jpegTables);
+        return decodeBitmap(std::shared_ptr<const SwfTag>(m_movie, &tag), m_jpegTables, m_bitmapMemory);
     case TAG_DEFINE_FONT: case TAG_DEFINE_FONT2: case TAG_DEFINE_FONT3: {
         const auto infos = m_fontInfos.find(leadingId(tag));
         return decodeFont(tag, infos == m_fontInfos.end() ? std::vector<const SwfTag*>{} : infos->second, version);

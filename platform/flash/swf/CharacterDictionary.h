@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/flash/render/BitmapMemory.h"
 #include "platform/flash/swf/SwfMovie.h"
 #include "platform/flash/swf/Characters.h"
 
@@ -22,7 +23,8 @@ namespace flash {
 // names the root frame it is made for.
 class CharacterDictionary {
 public:
-    explicit CharacterDictionary(std::shared_ptr<const SwfMovie> movie);
+    explicit CharacterDictionary(std::shared_ptr<const SwfMovie> movie,
+                                 qint64 bitmapBudget = BitmapMemory::kDefaultBudget);
 
     // The character `id` as defined at root frame `frame`.
     std::shared_ptr<const Character> get(uint16_t id, int frame);
@@ -34,6 +36,9 @@ public:
     };
     const std::vector<Definition>& definitions() const { return m_definitions; }
 
+    // What the movie's decoded bitmaps take; a renderer starts a paint on it.
+    BitmapMemory& bitmapMemory() { return *m_bitmapMemory; }
+
     static bool isDefinitionTag(uint16_t code);
 
 private:
@@ -44,7 +49,7 @@ private:
     };
     struct Definitions {
         std::vector<std::pair<int, const SwfTag*>> byFrame;
-        std::vector<std::vector<Decoded>> decoded;  // per definition
+        std::unordered_map<size_t, std::vector<Decoded>> decoded;  // by definition, those asked for
     };
 
     size_t definitionAt(const Definitions& definitions, int frame) const;
@@ -56,6 +61,7 @@ private:
     std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_fontInfos;
     std::vector<Definition> m_definitions;
     QByteArray m_jpegTables;
+    std::shared_ptr<BitmapMemory> m_bitmapMemory;
     std::set<Dependency> m_decoding;                  // guards against definitions that refer to themselves
     std::vector<std::vector<Dependency>> m_recording;  // dependencies of the decodes under way
 };

@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -59,15 +60,45 @@ private:
     mutable std::map<uint16_t, std::unique_ptr<Frame>> m_frames;
 };
 
+class BitmapMemory;
+
+// A bitmap's size is read with its definition; its pixels are decoded when it
+// is first drawn and charged to the movie's BitmapMemory, which may take them
+// back while the bitmap is not drawn. A picture of more than kMaxFullPixels is
+// decoded no larger than it is shown.
 struct BitmapCharacter : Character {
-    explicit BitmapCharacter(uint16_t id) : Character(Kind::Bitmap, id) {}
+    // The picture decoded at `size` (at most the full size); null when damaged.
+    using Decoder = std::function<QImage(QSize size)>;
 
-    QImage image;  // Format_ARGB32_Premultiplied
+    static constexpr qint64 kMaxFullPixels = 4096 * 4096;
 
-    // The image under a colour transform; the last one asked for is kept.
-    const QImage& transformed(const ColorTransform& cx) const;
+    BitmapCharacter(uint16_t id, QSize size, Decoder decoder, std::shared_ptr<BitmapMemory> memory);
+    ~BitmapCharacter() override;
+
+    // In bitmap pixels, as the definition gives it.
+    QSize size() const { return m_size; }
+
+    // The picture to draw over the whole size() at `scale` device pixels per
+    // bitmap pixel, Format_ARGB32_Premultiplied: the full picture, or a smaller
+    // one for a large picture shown small. Null for a damaged picture or one
+    // the memory budget refuses.
+    const QImage& pixels(double scale) const;
+    // The same under a colour transform; the last one asked for is kept.
+    const QImage& transformed(const ColorTransform& cx, double scale) const;
+
+    // Gives the decoded pixels back to the movie's BitmapMemory.
+    void releasePixels() const;
 
 private:
+    QSize decodeSizeFor(double scale) const;
+    // Keeps `image` (charging its memory) or gives `held` back; false when refused.
+    bool hold(QImage& held, QImage image) const;
+
+    QSize m_size;
+    Decoder m_decoder;
+    std::shared_ptr<BitmapMemory> m_memory;
+    mutable QImage m_pixels;
+    mutable bool m_damaged = false;
     mutable ColorTransform m_lastTransform;
     mutable QImage m_lastImage;
 };

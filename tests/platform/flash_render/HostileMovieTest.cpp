@@ -265,3 +265,35 @@ TEST(HostileMovie, BitmapTagsHoldingOtherFormatsDrawNothingAndReadNoFiles)
 }
 
 }  // namespace
+
+namespace {
+
+// Each frame defines character 1 anew, many times over, and shows it: a
+// jump shows the last definition made at or before the frame it lands on.
+TEST(HostileMovie, ACharacterRedefinedManyTimesAFrameShowsTheDefinitionOfTheFrameShown)
+{
+    using namespace SwfTagBuilder;
+    constexpr int kFrames = 3000;
+    constexpr int kDefinitionsPerFrame = 10;
+    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 0, 255)};
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        for (int i = 0; i < kDefinitionsPerFrame; ++i) {
+            SwfShapeBuilder shape;
+            shape.fill1(shape.solidFill(colours[(frame + i + 1) % 2])).rect(0, 0, 100 * px, 100 * px);
+            swf.tag(32, shape.body(1, 0, 100 * px, 0, 100 * px));
+        }
+        swf.tag(RemoveObject2, removeObject2(1));
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1}));
+        swf.showFrame();
+    }
+    RenderedMovie movie(swf.bytes(SwfWriter::Compression::Zlib));
+    for (int frame : {kFrames - 1, kFrames / 2, 7, 0, kFrames - 2}) {
+        movie.gotoFrame(frame);
+        // The last definition of frame f has colour (f + kDefinitionsPerFrame) % 2.
+        EXPECT_TRUE(pixelNear(movie.paint(), 50, 50, colours[(frame + kDefinitionsPerFrame) % 2], 0)) << frame;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "tests/platform/flash_render/RenderHarness.h"
 
 #include "platform/flash/StageFraming.h"
+#include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/swf/SwfParser.h"
 
@@ -10,6 +11,11 @@
 
 RenderedMovie::RenderedMovie(const QByteArray& swf)
     : m_movie(flash::ParseSwf(swf)), m_renderer(flash::makeFrameRenderer(m_movie))
+{
+}
+
+RenderedMovie::RenderedMovie(const QByteArray& swf, qint64 bitmapBudget)
+    : m_movie(flash::ParseSwf(swf)), m_renderer(std::make_unique<flash::RunningMovie>(m_movie, bitmapBudget))
 {
 }
 

@@ -16,6 +16,8 @@
 class RenderedMovie {
 public:
     explicit RenderedMovie(const QByteArray& swf);
+    // With its decoded bitmaps held to `bitmapBudget` bytes.
+    RenderedMovie(const QByteArray& swf, qint64 bitmapBudget);
 
     void showFrame(int frame) { m_renderer->showFrame(frame); }
     // Frame `frame` reached as the player's GotoFrame reaches it after loading.
