@@ -17,6 +17,9 @@ enum AppMessage : int {
     WM_SET_CAPTION = 5005,
 };
 
+// The main window's answer to WM_PLAY_REQUEST when the file could not be opened.
+constexpr qintptr PLAY_REQUEST_FAILED = 1;
+
 // One application message on its way to a window. `text` carries what the
 // original passed as a string pointer in lParam (paths, captions).
 class AppMessageEvent : public QEvent {

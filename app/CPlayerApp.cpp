@@ -3,6 +3,7 @@
 #include "app/MainWindowAssembly.h"
 #include "app/SettingsStore.h"
 #include "app/Skin.h"
+#include "platform/shell/InstanceActivation.h"
 #include "platform/shell/SingleInstanceLock.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/TerminationSignals.h"
@@ -42,6 +43,7 @@ bool CPlayerApp::InitInstance()
 {
     m_instanceMutex = std::make_unique<shell::SingleInstanceLock>(kInstanceLockName);
     if (m_instanceMutex->AlreadyExists()) {
+        shell::InstanceActivation::AskRunningInstance(kInstanceLockName);
         shell::MessageBox(nullptr, QStringLiteral("Korvane 已经在运行。"), QStringLiteral("Korvane"), shell::MB_OK);
         return false;
     }
@@ -56,6 +58,11 @@ bool CPlayerApp::InitInstance()
     MainWindowAssembly assembly(mainWindow);
     if (!assembly.Assemble())
         return false;
+    // A second start brings this window to the front.
+    shell::InstanceActivation activation(kInstanceLockName);
+    QObject::connect(&activation, &shell::InstanceActivation::activationRequested, &mainWindow,
+                     &CPlayerDlg::BringToFront);
+    activation.Listen();
     QPointer<CPlayerDlg> running(&mainWindow);
     QObject::connect(&terminationSignals, &shell::TerminationSignals::terminationRequested, [running] {
         if (running)

@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "platform/registry/RegKey.h"
+#include "platform/shell/ReportOnce.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +40,19 @@ void readDword(const RegKey& key, const QString& name, int& field)
             field = static_cast<int>(*number);
 }
 
+// Tells the person once per cause; `error` says what failed and why.
+void ReportUnread(const QString& error)
+{
+    shell::ReportOnce(error, QStringLiteral("Cannot read the settings (%1). The player uses its defaults "
+                                            "and leaves the settings file as it is.").arg(error));
+}
+
+void ReportUnsaved(const QString& error)
+{
+    shell::ReportOnce(error, QStringLiteral("The settings could not be saved (%1). The settings file keeps "
+                                            "what it held before.").arg(error));
+}
+
 QString standardFolder(QStandardPaths::StandardLocation location)
 {
     const QString folder = QStandardPaths::writableLocation(location);
@@ -60,8 +74,8 @@ QString SettingsStore::PicturesFolder()
 void SettingsStore::Load(PlayerSettings& settings) const
 {
     ApplyDefaults(settings);
-    ReadStored(settings);
-    WriteFolders(settings);
+    if (ReadStored(settings))
+        WriteFolders(settings);
     CheckFolders(settings);
 }
 
@@ -73,12 +87,18 @@ void SettingsStore::ApplyDefaults(PlayerSettings& settings) const
     settings.tempPath = settings.currentPath + kTempFolderName;
 }
 
-void SettingsStore::ReadStored(PlayerSettings& settings) const
+bool SettingsStore::ReadStored(PlayerSettings& settings) const
 {
-    auto key = RegKey::Open(registry::kKorvaneKey, m_storePath);
+    QString error;
+    auto key = RegKey::Open(registry::kKorvaneKey, m_storePath, &error);
+    if (!key && !error.isEmpty()) {
+        ReportUnread(error);
+        return false;
+    }
     if (!key) {
-        RegKey::Create(registry::kKorvaneKey, m_storePath);
-        return;
+        if (!RegKey::Create(registry::kKorvaneKey, m_storePath, &error))
+            ReportUnsaved(error);
+        return true;
     }
     if (readText(*key, QStringLiteral("CurrentPath"), settings.currentPath))
         settings.currentPath = withoutTrailingSeparator(settings.currentPath);
@@ -94,14 +114,20 @@ void SettingsStore::ReadStored(PlayerSettings& settings) const
     readDword(*key, QStringLiteral("forward_time_value"), settings.forwardTimeValue);
     readDword(*key, QStringLiteral("forward_percent_value"), settings.forwardPercentValue);
     readText(*key, QStringLiteral("captureIamgePath"), settings.captureImagePath);
+    return true;
 }
 
 void SettingsStore::WriteFolders(const PlayerSettings& settings) const
 {
-    if (auto key = RegKey::Open(registry::kKorvaneKey, m_storePath)) {
+    QString error;
+    auto key = RegKey::Open(registry::kKorvaneKey, m_storePath, &error);
+    if (key) {
         key->SetValue(QStringLiteral("CurrentPath"), RegValue::string(settings.currentPath));
         key->SetValue(QStringLiteral("TempPath"), RegValue::string(settings.tempPath));
+        key->Close(&error);
     }
+    if (!error.isEmpty())
+        ReportUnsaved(error);
 }
 
 void SettingsStore::CheckFolders(PlayerSettings& settings) const
@@ -123,9 +149,14 @@ void SettingsStore::Save(const PlayerSettings& settings, int group) const
 {
     if (group < SETTINGS_GENERAL || group > SETTINGS_GENERAL_PAGE)
         return;
-    auto key = RegKey::Open(registry::kKorvaneKey, m_storePath);
-    if (!key)
+    QString error;
+    auto key = RegKey::Open(registry::kKorvaneKey, m_storePath, &error);
+    if (!key) {
+        // A missing key is not created here; a store that cannot be read is left alone.
+        if (!error.isEmpty())
+            ReportUnsaved(error);
         return;
+    }
     auto dword = [&](const char* name, int value) {
         key->SetValue(QString::fromLatin1(name), RegValue::dword(static_cast<uint32_t>(value)));
     };
@@ -134,13 +165,15 @@ void SettingsStore::Save(const PlayerSettings& settings, int group) const
         dword("forward_type", settings.forwardType);
         dword("forward_time_value", settings.forwardTimeValue);
         dword("forward_percent_value", settings.forwardPercentValue);
-        return;
+    } else {
+        dword("No_check_upgrade", settings.noCheckUpgrade);
+        key->SetValue(QStringLiteral("captureIamgePath"), RegValue::string(settings.captureImagePath));
+        dword("captureImageStore", settings.captureImageStore);
+        dword("playlist_loopplay", settings.playlistLoopPlay);
+        dword("playlist_autosave", settings.playlistAutoSave);
+        dword("playlist_autoplay", settings.playlistAutoPlay);
+        dword("playlist_shuffle", settings.playlistShuffle);
     }
-    dword("No_check_upgrade", settings.noCheckUpgrade);
-    key->SetValue(QStringLiteral("captureIamgePath"), RegValue::string(settings.captureImagePath));
-    dword("captureImageStore", settings.captureImageStore);
-    dword("playlist_loopplay", settings.playlistLoopPlay);
-    dword("playlist_autosave", settings.playlistAutoSave);
-    dword("playlist_autoplay", settings.playlistAutoPlay);
-    dword("playlist_shuffle", settings.playlistShuffle);
+    if (!key->Close(&error))
+        ReportUnsaved(error);
 }

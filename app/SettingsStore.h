@@ -11,10 +11,13 @@ public:
     explicit SettingsStore(QString storePath = {}) : m_storePath(std::move(storePath)) {}
 
     // Defaults, the stored values that are well-formed, the two folders written
-    // back, then the folder checks (whose corrections are not written).
+    // back, then the folder checks (whose corrections are not written). A store
+    // that exists but cannot be read is reported and left as it is: the defaults
+    // hold and nothing is written over it.
     void Load(PlayerSettings& settings) const;
     // Writes one group: 0 or 2 the general values, 1 the player-control values;
-    // any other number writes nothing.
+    // any other number writes nothing. A store that cannot be read or written
+    // is reported (once per cause) and keeps what it held.
     void Save(const PlayerSettings& settings, int group) const;
 
     // The folders the defaults come from; empty documents/pictures locations fall back to the home folder.
@@ -23,7 +26,8 @@ public:
 
 private:
     void ApplyDefaults(PlayerSettings& settings) const;
-    void ReadStored(PlayerSettings& settings) const;
+    // False when the store exists but could not be read.
+    bool ReadStored(PlayerSettings& settings) const;
     void WriteFolders(const PlayerSettings& settings) const;
     void CheckFolders(PlayerSettings& settings) const;
 

@@ -9,9 +9,11 @@
 #include "engine/ForwardStep.h"
 #include "engine/IBookmarkList.h"
 #include "engine/IPlayerWindow.h"
+#include "platform/flash/SwfMovie.h"
 #include "platform/shell/Shell.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QWidget>
 
 #include <cstdarg>
@@ -39,12 +41,13 @@ bool CMediaPlayerBase::Open(const QString& path)
         Repaint();
     }
     // An empty path names no file: nothing becomes current.
+    m_openFailure.clear();
     if (path.isEmpty())
         return false;
     m_szFile = path;
     m_nState = PS_STOPPED;
     if (m_pBookmarks)
-        m_pBookmarks->LoadBookmarks(BookmarkFilePath());
+        m_pBookmarks->LoadBookmarks(BookmarkFileToRead(App().settings.tempPath, m_szFile));
     if (Failed(LoadFile(path))) {
         CloseFile();
         return false;
@@ -60,23 +63,38 @@ HRESULT CMediaPlayerBase::LoadFile(const QString& path)
     m_nKind = CMediaClassifier().GetMediaKind(path);
     if (m_pView)
         m_pView->update();
-    if (m_nKind == MEDIA_FLASH) {
-        LoadFlashMovie(path);
-        return S_OK;
+    if (m_nKind == MEDIA_FLASH)
+        return LoadFlashMovie(path) ? S_OK : E_FAIL;
+    // Nothing renders the other kinds, but a file that is not there is no
+    // more playable than a damaged movie.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        NoteOpenFailure(path, file.errorString(), false);
+        return E_FAIL;
     }
     if (m_pMainWindow)
         m_pMainWindow->ResetToReady();
     return S_FALSE;
 }
 
-void CMediaPlayerBase::LoadFlashMovie(const QString& path)
+bool CMediaPlayerBase::LoadFlashMovie(const QString& path)
 {
     if (!m_pFlash)
-        return;
+        return true;
     m_pFlash->show();
     m_pFlash->SetScaleMode(0);
     LayoutVideo();
     m_pFlash->SetMovie(path);
+    // A movie the control could not read loads with no frame. Playing it would
+    // end it at once, and a repeating playlist would open it again without end.
+    if (m_pFlash->GetTotalFrames() == 0) {
+        const std::shared_ptr<const flash::SwfMovie> movie = m_pFlash->movie();
+        if (movie && !movie->problems.isEmpty())
+            NoteOpenFailure(path, movie->problems.join(QLatin1String("; ")), true);
+        else
+            NoteOpenFailure(path, QStringLiteral("the movie has no frames"), false);
+        return false;
+    }
     m_nDisplayWidth = m_pFlash->width();
     m_nDisplayHeight = m_pFlash->height();
     if (m_pMainWindow)
@@ -90,6 +108,14 @@ void CMediaPlayerBase::LoadFlashMovie(const QString& path)
         m_pMainWindow->OnMediaOpened(m_nTotal);
     Tick();
     UpdateCaption();
+    return true;
+}
+
+void CMediaPlayerBase::NoteOpenFailure(const QString& path, const QString& reason, bool written)
+{
+    m_openFailure = reason;
+    if (!written)
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(path, reason);
 }
 
 void CMediaPlayerBase::SaveAndClearBookmarks()
@@ -223,6 +249,12 @@ bool CMediaPlayerBase::GoToFlashFrame(long frame)
 long CMediaPlayerBase::CurrentFlashFrame() const
 {
     return FlashPlaying() ? m_pFlash->CurrentFrame() : 0;
+}
+
+long CMediaPlayerBase::ShownFlashFrame() const
+{
+    const bool open = m_nKind == MEDIA_FLASH && (m_nState == PS_PLAYING || m_nState == PS_PAUSED);
+    return open && m_pFlash ? m_pFlash->CurrentFrame() : 0;
 }
 
 int CMediaPlayerBase::FlashFastForward()

@@ -39,11 +39,16 @@ public:
     bool IsFullScreen() const { return m_bFullScreen != 0; }
     double Rate() const { return m_dRate; }
 
-    // Closes the current file and opens `path`; false only for an empty path.
+    // Closes the current file and opens `path`; false for an empty path and for a
+    // file that cannot be played (OpenFailure says why).
     bool Open(const QString& path);
+    // Why the last Open could not play its file; empty when it could. The reason
+    // has already gone to standard error, as one line.
+    QString OpenFailure() const { return m_openFailure; }
     void CloseFile();
     // Classifies `path` and, for a Flash movie, loads and starts it. E_POINTER for
-    // an empty path, S_OK for a movie, S_FALSE for a kind that is not rendered.
+    // an empty path, S_OK for a movie, S_FALSE for a kind that is not rendered,
+    // E_FAIL for a movie without frames or a file that cannot be read.
     graph::HRESULT LoadFile(const QString& path);
     void PlayFile();
     void TogglePause();
@@ -52,6 +57,8 @@ public:
     bool GoToFlashFrame(long frame);
     // The current frame while a movie plays, else 0.
     long CurrentFlashFrame() const;
+    // The frame the open Flash movie shows, playing or paused; 0 when none is open.
+    long ShownFlashFrame() const;
 
     graph::HRESULT ChangeRate(double delta);
     graph::HRESULT SetRate(double rate);
@@ -79,8 +86,12 @@ public:
     void AttachGraph(std::unique_ptr<graph::IGraphBuilder> graph);
 
 protected:
-    // Flash: the movie's part of the loading of a file.
-    void LoadFlashMovie(const QString& path);
+    // Flash: the movie's part of the loading of a file; false when the control
+    // found no frame to play.
+    bool LoadFlashMovie(const QString& path);
+    // Records why `path` cannot be played; `written` says the reason
+    // is already on standard error.
+    void NoteOpenFailure(const QString& path, const QString& reason, bool written);
     bool FlashPlaying() const;
     // Flash fast forward and rewind by the forward settings; 0 when done, 1 when not playing.
     int FlashFastForward();
@@ -95,6 +106,7 @@ protected:
     QPointer<CShockwaveflash1> m_pFlash;
     QPointer<QWidget> m_pView;
     QString m_szFile;
+    QString m_openFailure;
     int m_bFullScreen = 0;
     int m_nKind;
     long m_lVolume = 0;

@@ -65,10 +65,12 @@ bool CShockwaveflash1::IsPlaylistCommand(int id)
         || (id >= ids::ID_REPEAT_PLAYLIST && id <= ids::ID_PLAY_WHEN_LOADED);
 }
 
-QMenu* CShockwaveflash1::CreatePlayerPopupMenu()
+QMenu* CShockwaveflash1::CreatePlayerPopupMenu(const QWidget* owner)
 {
     QMenu* pop = res::CreatePopupMenu181();
     const PlayerSettings& settings = App().settings;
+    const bool onTop = owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    CheckOption(pop, ids::ID_TOP_WINDOW, onTop ? 1 : 0);
     CheckOption(pop, ids::ID_AUTO_SAVE_PLAYLIST, settings.playlistAutoSave);
     CheckOption(pop, ids::ID_SHUFFLE_PLAYLIST, settings.playlistShuffle);
     CheckOption(pop, ids::ID_REPEAT_PLAYLIST, settings.playlistLoopPlay);
@@ -98,7 +100,7 @@ bool CShockwaveflash1::RoutePopupCommand(int id, qintptr lParam, QObject* mainWi
 
 QMenu* CShockwaveflash1::BuildContextMenu()
 {
-    m_pContextMenu.reset(CreatePlayerPopupMenu());
+    m_pContextMenu.reset(CreatePlayerPopupMenu(this));
     AddBookmarkItems(m_pContextMenu.get());
     return m_pContextMenu.get();
 }

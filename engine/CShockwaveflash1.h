@@ -36,8 +36,9 @@ public:
     static bool IsPlaylistCommand(int id);
 
     // Menu 181 as the player shows it, here and in the video view: the playlist
-    // options checked from the settings, the DVD menu at its end while a DVD is open.
-    static QMenu* CreatePlayerPopupMenu();
+    // options checked from the settings, "TopWindow" checked while the window of
+    // `owner` stays on top, the DVD menu at its end while a DVD is open.
+    static QMenu* CreatePlayerPopupMenu(const QWidget* owner = nullptr);
     // Routes a command of that menu: player commands to `mainWindow`, playlist
     // commands to `playlistWindow`, anything else to the DVD menus while a DVD is
     // open. True when the command went somewhere.

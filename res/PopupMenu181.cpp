@@ -91,7 +91,7 @@ QMenu* CreatePopupMenu181(QWidget* parent)
     FillPlaylistMenu(AddSubMenu(pop, QStringLiteral("PlayList")));
 
     AddCommand(pop, QStringLiteral("Show/Hide PlayList"), ids::ID_SHOW_HIDE_PLAYLIST);
-    AddCommand(pop, QStringLiteral("TopWindow"), ids::ID_TOP_WINDOW);
+    AddOption(pop, QStringLiteral("TopWindow"), ids::ID_TOP_WINDOW);
     AddCommand(pop, QStringLiteral("Settings"), ids::ID_SETTINGS);
     AddCommand(pop, QStringLiteral("Exit"), ids::ID_TRAY_CLOSE);
     return pop;

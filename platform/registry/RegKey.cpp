@@ -35,28 +35,30 @@ RegKey::RegKey(RegKey&& other) noexcept
 
 RegKey::~RegKey()
 {
-    Close();
+    QString error;
+    if (!Close(&error))
+        std::fprintf(stderr, "Korvane: settings not saved: %s\n", qUtf8Printable(error));
 }
 
-std::optional<RegKey> RegKey::Open(const QString& subKey, const QString& storePath)
+std::optional<RegKey> RegKey::Open(const QString& subKey, const QString& storePath, QString* error)
 {
     const QString store = storeOrDefault(storePath);
     RegistryFile file;
-    if (!file.load(store) || !file.hasKey(fullPath(subKey)))
+    if (!file.load(store, error) || !file.hasKey(fullPath(subKey)))
         return std::nullopt;
     return RegKey(store, fullPath(subKey), std::move(file));
 }
 
-bool RegKey::Create(const QString& subKey, const QString& storePath)
+bool RegKey::Create(const QString& subKey, const QString& storePath, QString* error)
 {
     const QString store = storeOrDefault(storePath);
     RegistryFile file;
-    if (!file.load(store))
+    if (!file.load(store, error))
         return false;
     if (file.hasKey(fullPath(subKey)))
         return true;
     file.createKey(fullPath(subKey));
-    return file.save(store);
+    return file.save(store, error);
 }
 
 std::optional<RegValue> RegKey::QueryValue(const QString& name) const
@@ -70,7 +72,7 @@ void RegKey::SetValue(const QString& name, const RegValue& value)
     m_pending.emplace_back(name, value);
 }
 
-bool RegKey::Close()
+bool RegKey::Close(QString* error)
 {
     if (!m_open)
         return true;
@@ -78,18 +80,14 @@ bool RegKey::Close()
     if (m_pending.empty())
         return true;
     // Merge into the store as it is now, so that a value written meanwhile by
-    // another part of the program survives.
+    // another part of the program survives. A store that can no longer be read
+    // is left as it is.
     RegistryFile current;
-    if (!current.load(m_storePath))
-        current = m_snapshot;
+    if (!current.load(m_storePath, error))
+        return false;
     for (const auto& [name, value] : m_pending)
         current.setValue(m_keyPath, name, value);
-    QString error;
-    if (!current.save(m_storePath, &error)) {
-        std::fprintf(stderr, "Korvane: settings not saved: %s\n", qUtf8Printable(error));
-        return false;
-    }
-    return true;
+    return current.save(m_storePath, error);
 }
 
 }  // namespace registry

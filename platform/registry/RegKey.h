@@ -16,10 +16,14 @@ namespace registry {
 // (or the destructor), merged into the file as it is on disk then.
 class RegKey {
 public:
-    // Opens an existing key; nothing when the key (or the store) does not exist.
-    static std::optional<RegKey> Open(const QString& subKey, const QString& storePath = {});
-    // Creates the key (and the store) if missing; false when that cannot be written.
-    static bool Create(const QString& subKey, const QString& storePath = {});
+    // Opens an existing key; nothing when the key (or the store) does not exist,
+    // or when the store exists but cannot be read (then why, in `error`).
+    static std::optional<RegKey> Open(const QString& subKey, const QString& storePath = {},
+                                      QString* error = nullptr);
+    // Creates the key (and the store) if missing; false (and why, in `error`)
+    // when the store cannot be read or written. A store that cannot be read is
+    // never written over.
+    static bool Create(const QString& subKey, const QString& storePath = {}, QString* error = nullptr);
 
     RegKey(RegKey&& other) noexcept;
     RegKey& operator=(RegKey&&) = delete;
@@ -27,8 +31,9 @@ public:
 
     std::optional<RegValue> QueryValue(const QString& name) const;
     void SetValue(const QString& name, const RegValue& value);
-    // Writes the collected values; false when the store could not be written.
-    bool Close();
+    // Writes the collected values, merged into the store as it is now; false
+    // (and why, in `error`) when the store could not be read again or written.
+    bool Close(QString* error = nullptr);
 
 private:
     RegKey(QString storePath, QString keyPath, RegistryFile snapshot);

@@ -220,15 +220,18 @@ QByteArray RegistryFile::serialize() const
     return text.toUtf8();
 }
 
-bool RegistryFile::load(const QString& path)
+bool RegistryFile::load(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.exists()) {
         *this = RegistryFile();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return false;
+    }
     *this = parse(file.readAll());
     return true;
 }

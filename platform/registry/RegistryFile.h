@@ -16,9 +16,9 @@ namespace registry {
 // Lines that cannot be read are skipped.
 class RegistryFile {
 public:
-    // Reads `path`; a missing file is an empty store. Returns false when the
-    // file exists but cannot be read.
-    bool load(const QString& path);
+    // Reads `path`; a missing file is an empty store. Returns false (and why in
+    // `error`) when the file exists but cannot be read.
+    bool load(const QString& path, QString* error = nullptr);
     // Writes the store to `path` atomically, creating its folder if needed.
     bool save(const QString& path, QString* error = nullptr) const;
 

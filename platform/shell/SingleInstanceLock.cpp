@@ -22,7 +22,12 @@ QString lockFolder()
 
 }  // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString& name) : m_path(lockFolder() + QLatin1Char('/') + name)
+QString InstanceFilePath(const QString& name)
+{
+    return lockFolder() + QLatin1Char('/') + name;
+}
+
+SingleInstanceLock::SingleInstanceLock(const QString& name) : m_path(InstanceFilePath(name))
 {
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)

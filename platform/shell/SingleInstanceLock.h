@@ -4,6 +4,9 @@
 
 namespace shell {
 
+// Where the lock file `name` lives: $XDG_RUNTIME_DIR, or the temporary folder.
+QString InstanceFilePath(const QString& name);
+
 // Marks a running instance of the program: an advisory lock on a file of the
 // given name in $XDG_RUNTIME_DIR (or the temporary folder). The kernel drops
 // the lock when the process ends, however it ends.

@@ -1,10 +1,15 @@
 #include "app/SettingsStore.h"
 #include "platform/registry/RegistryFile.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/ScriptedShell.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using registry::RegistryFile;
 using registry::RegValue;
@@ -176,4 +181,110 @@ TEST_F(SettingsStoreTest, DamagedStoreLoadsDefaultsAndKeepsForeignValues)
     EXPECT_EQ(after.value(kKey, "playlist_loopplay")->toDword(), 1u);
     EXPECT_EQ(after.value(kKey, "Foreign")->toText(), QString("kept"));
     EXPECT_EQ(after.value("HKEY_CURRENT_USER\\Software\\Else", "Other")->toDword(), 3u);
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSaidOnceAndLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const QByteArray stored = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvane\\Directory]\n"
+                              "\"playlist_loopplay\"=dword:00000001\n";
+    const Case cases[] = {
+        {"no permission", [&](const QString& path) { return hostile_files::WriteUnreadable(path, stored); },
+         "Permission denied"},
+        {"a folder", [](const QString& path) { return hostile_files::MakeFolderInPlaceOfFile(path); }, "directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(storePath()).removeRecursively();
+        QFile::remove(storePath());
+        ASSERT_TRUE(QDir().mkpath(home() + "/.config/Korvane"));
+        ASSERT_TRUE(c.make(storePath()));
+        const QFileInfo before(storePath());
+        ScriptedShell shell;
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+
+        PlayerSettings settings;
+        SettingsStore().Load(settings);
+        EXPECT_EQ(settings.playlistLoopPlay, 0);  // the defaults hold
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("Cannot read the settings (cannot read %1")
+                                                          .arg(storePath())))
+            << shell.messages[0].text.toStdString();
+        EXPECT_TRUE(shell.messages[0].text.contains(c.reason)) << shell.messages[0].text.toStdString();
+        settings.playlistLoopPlay = 1;
+        SettingsStore().Save(settings, 0);  // at exit: the same cause, not said again
+        SettingsStore().Save(settings, 1);
+        EXPECT_EQ(shell.messages.size(), 1u);
+
+        const QFileInfo after(storePath());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+        EXPECT_EQ(QDir(home() + "/.config/Korvane").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"user.reg"});
+    }
+}
+
+TEST_F(SettingsStoreTest, AFailedSaveIsSaidOncePerCauseAndTheStoreStaysWhole)
+{
+    PlayerSettings settings = load();
+    const QByteArray before = [&] {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    auto bytesNow = [&] {
+        QFile file(storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ScriptedShell shell;
+    settings.playlistShuffle = 1;
+    {
+        hostile_files::FileSizeLimit limit(16);  // a full disk
+        SettingsStore().Save(settings, 0);
+        SettingsStore().Save(settings, 2);
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("The settings could not be saved (cannot write %1: File too large)")
+                                                      .arg(storePath())))
+        << shell.messages[0].text.toStdString();
+    EXPECT_EQ(bytesNow(), before);
+
+    ASSERT_TRUE(hostile_files::MakeReadOnlyFolder(home() + "/.config/Korvane"));
+    {
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+        SettingsStore().Save(settings, 1);
+        SettingsStore().Save(settings, 0);
+    }
+    hostile_files::MakeWritable(home() + "/.config/Korvane");
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_TRUE(shell.messages[1].text.contains("Permission denied")) << shell.messages[1].text.toStdString();
+    EXPECT_EQ(bytesNow(), before);
+}
+
+TEST_F(SettingsStoreTest, APrivateOrLinkedStoreStaysSo)
+{
+    ASSERT_TRUE(QDir().mkpath(home() + "/dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(home() + "/.config/Korvane"));
+    const QString target = home() + "/dotfiles/user.reg";
+    ASSERT_TRUE(hostile_files::Write(target, "REGEDIT4\n"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(target, storePath()));
+
+    PlayerSettings settings = load();
+    settings.playlistShuffle = 1;
+    SettingsStore().Save(settings, 0);
+
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+    EXPECT_EQ(hostile_files::Mode(target), mode_t(0600));
+    RegistryFile written;
+    ASSERT_TRUE(written.load(target));
+    EXPECT_EQ(written.value(kKey, "playlist_shuffle")->toDword(), 1u);
+    EXPECT_TRUE(written.value(kKey, "TempPath").has_value());
 }

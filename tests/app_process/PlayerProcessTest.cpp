@@ -1,4 +1,5 @@
 #include "platform/registry/RegistryFile.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -35,9 +36,11 @@ protected:
         QFile::setPermissions(m_home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> start()
+    std::unique_ptr<QProcess> start(bool permissionsApply = false)
     {
         auto process = std::make_unique<QProcess>();
+        if (permissionsApply)
+            process->setChildProcessModifier(hostile_files::GiveUpPermissionOverridesBeforeExec);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
@@ -125,6 +128,49 @@ TEST_F(PlayerProcessTest, SecondStartIsRefusedAndTouchesNoSettings)
     EXPECT_TRUE(first->waitForFinished(15000));
 }
 
+TEST_F(PlayerProcessTest, ADamagedMovieAloneWithRepeatIsReportedOnceAndThePlayerSettles)
+{
+    // The person's list: one damaged movie, played when loaded, repeated.
+    QDir(m_home.path()).mkpath("Documents");
+    const QString movie = m_home.path() + "/Documents/damaged.swf";
+    QFile damaged(movie);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("CWS\x08\x40\x00\x00\x00not a zlib stream at all");
+    damaged.close();
+    QFile playlist(m_home.path() + "/Documents/Korvane default playlist.Km3u");
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write("0\r\n" + movie.toUtf8() + "\r\n");
+    playlist.close();
+    QDir(m_home.path()).mkpath(".config/Korvane");
+    QFile store(storePath());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvane\\Directory]\r\n"
+                "\"No_check_upgrade\"=dword:00000001\r\n\"playlist_loopplay\"=dword:00000001\r\n"
+                "\"playlist_autoplay\"=dword:00000001\r\n\r\n");
+    store.close();
+
+    auto player = start();
+    QByteArray errors;
+    const auto linesNamingTheMovie = [&] {
+        player->waitForReadyRead(50);
+        errors += player->readAllStandardError();
+        return errors.count("damaged.swf");
+    };
+    ASSERT_TRUE(waitFor([&] { return linesNamingTheMovie() > 0; })) << errors.toStdString();
+    // Given a second more, a player that retried the movie would have said so
+    // hundreds of times.
+    waitFor([&] { return linesNamingTheMovie() > 1; }, 1000);
+    EXPECT_EQ(linesNamingTheMovie(), 1) << errors.toStdString();
+    EXPECT_EQ(player->state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    EXPECT_EQ(player->exitCode(), 0);
+    // The row is still in the list the player saved.
+    ASSERT_TRUE(playlist.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(playlist.readAll().contains("damaged.swf"));
+}
+
 TEST_F(PlayerProcessTest, TheLockIsFreedWhenAnInstanceDies)
 {
     auto first = start();
@@ -137,4 +183,30 @@ TEST_F(PlayerProcessTest, TheLockIsFreedWhenAnInstanceDies)
     EXPECT_TRUE(waitUntilRunning());
     second->terminate();
     EXPECT_TRUE(second->waitForFinished(15000));
+}
+
+TEST_F(PlayerProcessTest, APlaylistThatCannotBeSavedAtTheEndIsSaidOnStandardErrorAndKeptWhole)
+{
+    const QString documents = m_home.path() + "/Documents";
+    const QString playlist = documents + "/Korvane default playlist.Km3u";
+    ASSERT_TRUE(QDir().mkpath(documents + "/TempDirctory"));
+    const QByteArray old = "0\r\n/movies/a.swf\r\n/movies/b.swf\r\n";
+    ASSERT_TRUE(hostile_files::Write(playlist, old));
+    ASSERT_TRUE(hostile_files::MakeReadOnlyFolder(documents));
+
+    auto player = start(true);
+    ASSERT_TRUE(waitUntilRunning());
+    // Told to end (a logout), nobody is there to answer a box: the player says
+    // why on standard error and ends.
+    ::kill(static_cast<pid_t>(player->processId()), SIGTERM);
+    ASSERT_TRUE(player->waitForFinished(15000));
+    hostile_files::MakeWritable(documents);
+    EXPECT_EQ(player->exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(player->readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("The playlist could not be saved (cannot create a temporary file beside ")
+                           + playlist + QStringLiteral(": Permission denied)")), 1)
+        << errors.toStdString();
+    QFile kept(playlist);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
 }

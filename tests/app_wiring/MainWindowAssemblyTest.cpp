@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -40,8 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -265,6 +268,132 @@ TEST_F(MainWindowAssemblyTest, EndOfAMovieAdvancesThePlaylistByTheRepeatRule)
     }
 }
 
+QStringList g_warnings;
+
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+
+// Standard error, as far as Qt's warnings go, for the life of one object.
+class WarningRecorder {
+public:
+    WarningRecorder() : m_previous(qInstallMessageHandler(RecordWarning)) { g_warnings.clear(); }
+    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
+    int LinesNaming(const QString& text) const
+    {
+        return static_cast<int>(std::count_if(g_warnings.begin(), g_warnings.end(),
+                                              [&](const QString& line) { return line.contains(text); }));
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+TEST_F(MainWindowAssemblyTest, AFileThatCannotBePlayedAloneWithRepeatIsReportedOnceAndPlaybackStops)
+{
+    const QString damaged = m_dir.filePath("broken.swf");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FWS\x08 this is not the rest of a movie");
+    file.close();
+    for (const QString& path : {damaged, m_dir.filePath("missing.swf")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString name = QFileInfo(path).fileName();
+        App().settings.playlistLoopPlay = 1;
+        QFile::remove(DefaultPlaylistFile());
+        ASSERT_TRUE(Assemble());
+        Show();
+        ASSERT_TRUE(View()->AddFile(path, MEDIA_FLASH));
+
+        WarningRecorder stderrLines;
+        View()->PlayItem(0);
+        Settle(1000);
+
+        EXPECT_EQ(stderrLines.LinesNaming(name), 1) << g_warnings.join(u'\n').toStdString();
+        EXPECT_FALSE(Player()->HasMedia());
+        EXPECT_FALSE(m_window->IsPositionTimerRunning());
+        EXPECT_TRUE(m_window->StatusPanel()->StatusText().startsWith(QStringLiteral("Cannot play %1: ").arg(name)))
+            << m_window->StatusPanel()->StatusText().toStdString();
+        EXPECT_TRUE(View()->CannotPlay(0));
+        EXPECT_EQ(View()->RowCount(), 1);
+        EXPECT_TRUE(static_cast<QPushButton*>(m_window->Control(ids::IDC_PLAY))->isVisibleTo(m_window.get()));
+        // Stop and Play/Pause find a window at rest: Play tries the row once more.
+        Command(ids::IDC_STOP);
+        Command(ids::IDC_PLAY);
+        Settle(300);
+        EXPECT_EQ(stderrLines.LinesNaming(name), 2);
+        EXPECT_FALSE(Player()->HasMedia());
+        Disassemble();
+    }
+}
+
+TEST_F(MainWindowAssemblyTest, ARowThatCannotBePlayedIsPassedOverAndMarked)
+{
+    App().settings.playlistLoopPlay = 0;
+    ASSERT_TRUE(Assemble());
+    Show();
+    const QStringList rows = {Movie("a.swf", 300), m_dir.filePath("gone.swf"), Movie("c.swf", 300)};
+    for (const QString& row : rows)
+        ASSERT_TRUE(View()->AddFile(row, MEDIA_FLASH));
+
+    WarningRecorder stderrLines;
+    View()->PlayItem(0);
+    Command(ids::IDC_NEXT);
+    ASSERT_TRUE(Player()->HasMedia());
+    EXPECT_EQ(Player()->CurrentFile(), rows[2]);
+    EXPECT_TRUE(View()->CannotPlay(1));
+    EXPECT_FALSE(View()->CannotPlay(2));
+    EXPECT_EQ(m_window->StatusPanel()->StatusText(), QStringLiteral("Playing"));
+    // Back over it without trying it again.
+    Command(ids::IDC_PREVIOUS);
+    EXPECT_EQ(Player()->CurrentFile(), rows[0]);
+    EXPECT_EQ(stderrLines.LinesNaming("gone.swf"), 1);
+}
+
+TEST_F(MainWindowAssemblyTest, ShuffleWithRepeatDrawsNewRoundsOnceEveryRowWasPlayed)
+{
+    App().settings.playlistLoopPlay = 1;
+    App().settings.playlistShuffle = 1;
+    ASSERT_TRUE(Assemble());
+    Show();
+    for (const char* name : {"r0.swf", "r1.swf", "r2.swf", "r3.swf", "r4.swf"})
+        ASSERT_TRUE(View()->AddFile(Movie(name, 300), MEDIA_FLASH));
+
+    View()->PlayItem(0);
+    std::vector<int> order{0};
+    int rounds = 1;
+    std::set<int> roundRows{0};
+    // Three rounds of five rows; the draws may fall back on a neighbour now and
+    // then, so a round can be a little longer than five.
+    for (int step = 0; step < 60 && rounds < 3; ++step) {
+        Settle(3);  // a new millisecond seeds the draws anew
+        Command(ids::IDC_NEXT);
+        ASSERT_TRUE(Player()->HasMedia()) << "playback stopped after " << order.size() << " rows";
+        const int row = View()->FindCurrentItem();
+        ASSERT_NE(row, order.back()) << "the same row twice in a row";
+        order.push_back(row);
+        int played = 0;
+        for (int r = 0; r < View()->RowCount(); ++r)
+            played += View()->IsPlayed(r) ? 1 : 0;
+        if (played == 1 && roundRows.size() == 5) {  // the marks were cleared: a new round
+            ++rounds;
+            roundRows.clear();
+        }
+        // A neighbour step past either end leaves no current row for a moment;
+        // only real rows make up a round.
+        if (row >= 0)
+            roundRows.insert(row);
+    }
+    EXPECT_EQ(rounds, 3) << testing::PrintToString(order);
+    // Not the list order, forwards or backwards, all along.
+    bool neighboursOnly = true;
+    for (size_t i = 1; i < order.size(); ++i)
+        neighboursOnly = neighboursOnly && std::abs(order[i] - order[i - 1]) == 1;
+    EXPECT_FALSE(neighboursOnly);
+}
+
 TEST_F(MainWindowAssemblyTest, SettingsButtonOpensOptionAndOkRepagesTheSeekSlider)
 {
     App().settings.forwardType = 0;
@@ -412,6 +541,39 @@ TEST_F(MainWindowAssemblyTest, DefaultPlaylistIsSavedWhenTheWindowGoesAndLoadedB
         }
         Disassemble();
     }
+}
+
+TEST_F(MainWindowAssemblyTest, OpenReplacesThePlaylistOnlyWhenFilesAreChosenAndCancelKeepsItOnDisk)
+{
+    App().settings.playlistAutoSave = 1;
+    ASSERT_TRUE(Assemble());
+    Show();
+    const QStringList kept = {Movie("kept 1.swf", 20), Movie("kept 2.swf", 20)};
+    for (const QString& movie : kept)
+        ASSERT_TRUE(View()->AddFile(movie, MEDIA_FLASH));
+
+    MenuCommand(ids::ID_FILE_OPEN);  // the dialog is cancelled
+    ASSERT_EQ(m_shell.choosers.size(), 1u);
+    EXPECT_EQ(m_shell.choosers[0].caption, "Open");
+    ASSERT_EQ(View()->RowCount(), 2);
+    EXPECT_FALSE(Player()->HasMedia());
+    Disassemble();  // the program ends and auto-saves
+    QFile saved(DefaultPlaylistFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), ("-1\r\n" + kept[0] + "\r\n" + kept[1] + "\r\n").toUtf8());
+
+    // Chosen files replace the rows, and the first of them plays.
+    ASSERT_TRUE(Assemble());
+    Show();
+    ASSERT_EQ(View()->RowCount(), 2);
+    const QStringList chosen = {Movie("new 1.swf", 20), Movie("new 2.swf", 20)};
+    m_shell.fileAnswers = {chosen};
+    MenuCommand(ids::ID_FILE_OPEN);
+    ASSERT_EQ(View()->RowCount(), 2);
+    EXPECT_EQ(View()->ItemPath(0), chosen[0]);
+    EXPECT_EQ(View()->ItemPath(1), chosen[1]);
+    ASSERT_TRUE(Player()->HasMedia());
+    EXPECT_EQ(Player()->CurrentFile(), chosen[0]);
 }
 
 TEST_F(MainWindowAssemblyTest, ADragOnTheVideoViewMovesNothingAndOneOnTheBodyMovesTheFlushPlaylist)

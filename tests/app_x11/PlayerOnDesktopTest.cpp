@@ -257,6 +257,58 @@ TEST_F(PlayerOnDesktopTest, DraggingTheMainWindowByItsBodyCarriesTheFlushPlaylis
         << "playlist window frame " << ::testing::PrintToString(PlaylistFrame());
 }
 
+TEST_F(PlayerOnDesktopTest, MovingTheMainWindowByItsTitleBarOrResizingItKeepsThePlaylistFlush)
+{
+    ShowPlaylist();
+    const auto flush = [&] {
+        const QRect main = MainFrame();
+        const QRect playlist = PlaylistFrame();
+        return !playlist.isNull() && playlist.left() == main.right() + 1 && playlist.top() == main.top();
+    };
+    ASSERT_TRUE(WaitFor(flush));
+    const QRect mainBefore = MainFrame();
+    const QRect playlistBefore = PlaylistFrame();
+
+    // The window manager moves it: a drag on the title bar, above the client area.
+    const QRect client = MainWindow().client;
+    const QPoint titleBar(client.center().x(), (mainBefore.top() + client.top()) / 2);
+    const QPoint offset(-70, 50);
+    m_desktop.Drag(titleBar, offset);
+    EXPECT_TRUE(WaitFor([&] { return MainFrame() == mainBefore.translated(offset); }))
+        << "main window frame " << ::testing::PrintToString(MainFrame());
+    EXPECT_TRUE(WaitFor([&] { return PlaylistFrame() == playlistBefore.translated(offset); }))
+        << "playlist window frame " << ::testing::PrintToString(PlaylistFrame());
+
+    // The window manager makes it 36 pixels wider.
+    m_desktop.Run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), m_mainWindowId,
+                                              QString::number(client.width() + 36),
+                                              QString::number(client.height())});
+    EXPECT_TRUE(WaitFor([&] { return MainFrame().width() == mainBefore.width() + 36; }))
+        << "main window frame " << ::testing::PrintToString(MainFrame());
+    EXPECT_TRUE(WaitFor(flush)) << "main window frame " << ::testing::PrintToString(MainFrame())
+                                << ", playlist window frame " << ::testing::PrintToString(PlaylistFrame());
+}
+
+TEST_F(PlayerOnDesktopTest, ASecondStartBringsTheRunningWindowBackAndSaysItIsRunning)
+{
+    HideToTray();
+    QProcess second;
+    second.setProcessEnvironment(m_player->processEnvironment());
+    second.setWorkingDirectory(m_home.path());
+    second.start(qEnvironmentVariable("KORVANE_BINARY_DIR") + QStringLiteral("/bin/korvane"), {});
+    ASSERT_TRUE(second.waitForStarted());
+    EXPECT_TRUE(WaitFor([&] { return MainWindowShown(); })) << "the running window stayed in the tray";
+    QByteArray said;
+    EXPECT_TRUE(WaitFor([&] {
+        second.waitForReadyRead(50);
+        said += second.readAllStandardError();
+        return said.contains("Korvane 已经在运行。");
+    })) << said.toStdString();
+    second.kill();
+    second.waitForFinished();
+    EXPECT_EQ(m_player->state(), QProcess::Running);
+}
+
 TEST_F(PlayerOnDesktopTest, DraggingThePlaylistWindowMovesOnlyItAndItSnapsToTheMainWindow)
 {
     ShowPlaylist();

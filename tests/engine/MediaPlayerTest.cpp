@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -137,19 +138,54 @@ TEST_F(MediaPlayerTest, PlaysAtTheMoviesOwnFrameRate)
     EXPECT_LE(clock.elapsed(), 2500);
 }
 
-TEST_F(MediaPlayerTest, ADamagedFileEndsAtOnce)
-{
-    const QString path = dir.filePath(QStringLiteral("broken.swf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("CWS\x08\xff\xff\x00\x00garbage that is not zlib");
-    file.close();
+QStringList g_warnings;
 
-    EXPECT_TRUE(player->Open(path));
-    EXPECT_FALSE(player->HasMedia());
-    EXPECT_EQ(window.opened, std::vector<int>{0});
-    EXPECT_EQ(App().m_switchingMedia, 1);
-    ASSERT_TRUE(WaitUntil([this] { return playlist.Count(WM_PLAYLIST_NAVIGATE, 2) == 1; }, 1000));
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings.append(text);
+}
+
+TEST_F(MediaPlayerTest, AFileThatCannotBePlayedIsRefusedOnceWithItsReason)
+{
+    const QString damaged = dir.filePath(QStringLiteral("broken.swf"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this text is no movie at all");
+    file.close();
+    const QString noFrames = Movie(QStringLiteral("empty.swf"), 0, 12.0);
+
+    const struct {
+        QString path;
+        QString reason;  // a part of what the player says
+    } cases[] = {
+        {damaged, QStringLiteral("not a SWF file")},
+        {noFrames, QStringLiteral("no frames")},
+        {dir.filePath(QStringLiteral("gone.swf")), QStringLiteral("cannot open")},
+        {dir.filePath(QStringLiteral("gone.png")), QStringLiteral("No such file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+        const bool opened = player->Open(c.path);
+        qInstallMessageHandler(previous);
+
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(player->HasMedia());
+        EXPECT_FALSE(flash->isVisibleTo(&view));
+        EXPECT_THAT(player->OpenFailure().toStdString(), ::testing::HasSubstr(c.reason.toStdString()));
+        ASSERT_EQ(g_warnings.size(), 1) << g_warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(g_warnings[0].contains(c.path));
+    }
+    // Nothing was started, so nothing ends and asks for the next item.
+    EXPECT_TRUE(window.opened.empty());
+    WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(playlist.Count(WM_PLAYLIST_NAVIGATE, 2), 0);
+
+    // A movie that plays clears the reason.
+    ASSERT_TRUE(player->Open(Movie(QStringLiteral("fine.swf"), 10, 12.0)));
+    EXPECT_TRUE(player->OpenFailure().isEmpty());
 }
 
 TEST_F(MediaPlayerTest, PauseRefusesSeeksAndResumes)
@@ -213,6 +249,10 @@ TEST_F(MediaPlayerTest, FastForwardPastTheEndEndsTheMovie)
 TEST_F(MediaPlayerTest, AFileThatIsNotRenderedStaysCurrentAndStopped)
 {
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(path);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("read me\n");
+    notes.close();
     ASSERT_TRUE(player->Open(path));
     EXPECT_EQ(player->GetKind(), MEDIA_DOCUMENT);
     EXPECT_EQ(player->State(), PS_STOPPED);

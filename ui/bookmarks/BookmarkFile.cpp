@@ -6,6 +6,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace BookmarkFile {
 
 namespace {
@@ -26,9 +30,12 @@ QString OneLine(const QString& text)
 std::vector<BookmarkRecord> Read(const QString& path)
 {
     const std::optional<QByteArray> bytes = text_file::ReadBytes(path);
-    if (!bytes)
-        return {};
-    const QStringList lines = text_file::SplitLines(text_file::Decode(*bytes));
+    return bytes ? Parse(*bytes) : std::vector<BookmarkRecord>();
+}
+
+std::vector<BookmarkRecord> Parse(const QByteArray& bytes)
+{
+    const QStringList lines = text_file::SplitLines(text_file::Decode(bytes));
     if (lines.isEmpty())
         return {};
 
@@ -51,11 +58,15 @@ QByteArray Serialize(const std::vector<BookmarkRecord>& records)
     return text.toUtf8();
 }
 
-bool Write(const QString& path, const std::vector<BookmarkRecord>& records)
+bool Write(const QString& path, const std::vector<BookmarkRecord>& records, shell::FileError* error)
 {
-    if (records.empty())
-        return !QFile::exists(path) || QFile::remove(path);
-    return shell::WriteFileAtomically(path, Serialize(records));
+    if (!records.empty())
+        return shell::WriteFileAtomically(path, Serialize(records), error);
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    if (error)
+        *error = {errno, QStringLiteral("cannot delete %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))};
+    return false;
 }
 
 }  // namespace BookmarkFile

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
+
+namespace shell { struct FileError; }
 
 // One bookmark as its file holds it: the texts of the list's four columns.
 struct BookmarkRecord {
@@ -22,9 +25,12 @@ namespace BookmarkFile {
 // never more than the count of its first line.
 std::vector<BookmarkRecord> Read(const QString& path);
 
+// The bookmarks of a file's bytes, read as Read reads them.
+std::vector<BookmarkRecord> Parse(const QByteArray& bytes);
+
 // Replaces the file at `path` with `records`, or deletes it when there are none.
-// Returns false when the file could not be written or deleted.
-bool Write(const QString& path, const std::vector<BookmarkRecord>& records);
+// Returns false (the reason in *error) when the file could not be written or deleted.
+bool Write(const QString& path, const std::vector<BookmarkRecord>& records, shell::FileError* error = nullptr);
 
 // The file's text for `records`.
 QByteArray Serialize(const std::vector<BookmarkRecord>& records);

@@ -1,15 +1,24 @@
 #include "ui/bookmarks/CBookmarkListview.h"
 
 #include "app/AppMessage.h"
+#include "engine/BookmarkFilePath.h"
 #include "engine/CMediaClassifier.h"
 #include "ui/bookmarks/BookmarkFile.h"
 #include "ui/bookmarks/BookmarkImage.h"
 #include "ui/bookmarks/CBookmarkDlg.h"
 #include "ui/bookmarks/IBookmarkEngine.h"
 #include "ui/bookmarks/MediaPlayerBookmarkEngine.h"
+#include "platform/shell/AtomicFile.h"
+#include "platform/shell/ReportOnce.h"
 #include "ui/playlist/LeadingInteger.h"
+#include "ui/playlist/TextFileLines.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+
+#include <cstdio>
 
 namespace {
 
@@ -72,19 +81,66 @@ void CBookmarkListview::CreateMenu()
 void CBookmarkListview::LoadBookmarks(const QString& path)
 {
     RemoveAllBookmarks();
-    for (const BookmarkRecord& record : BookmarkFile::Read(path))
-        AppendRow(record.title, record.frame, record.id, record.jumpFrame);
+    m_readFile.clear();
+    m_unreadFile.clear();
+    const text_file::ReadResult read = text_file::Read(path);
+    switch (read.status) {
+    case text_file::ReadStatus::Read:
+        m_readFile = path;
+        for (const BookmarkRecord& record : BookmarkFile::Parse(read.bytes))
+            AppendRow(record.title, record.frame, record.id, record.jumpFrame);
+        break;
+    case text_file::ReadStatus::Missing:
+        break;
+    default:
+        m_unreadFile = path;
+        shell::ReportOnce(QStringLiteral("bookmarks unread ") + path,
+                          QStringLiteral("Cannot read the bookmark file \"%1\": %2. It is left as it is: "
+                                         "the bookmarks of this movie will not be saved over it.")
+                              .arg(QDir::toNativeSeparators(path), read.reason),
+                          MessageParent());
+        break;
+    }
 }
 
 void CBookmarkListview::SaveBookmarks(const QString& path)
 {
+    if (path == m_unreadFile) {
+        if (RowCount() > 0) {
+            shell::ReportOnce(QStringLiteral("bookmarks kept ") + path,
+                              QStringLiteral("The bookmarks of this movie were not saved: their file \"%1\" "
+                                             "could not be read, and it is left as it is.")
+                                  .arg(QDir::toNativeSeparators(path)),
+                              MessageParent());
+        }
+        return;
+    }
     std::vector<BookmarkRecord> records;
     records.reserve(static_cast<size_t>(RowCount()));
     for (int row = 0; row < RowCount(); ++row)
         records.push_back({ItemText(row, COL_TITLE), ItemText(row, COL_FRAME), ItemText(row, COL_ID),
                            ItemText(row, COL_JUMP_FRAME)});
-    // A bookmark file that cannot be written is left as it was; there is nobody to tell.
-    BookmarkFile::Write(path, records);
+    shell::FileError error;
+    if (!BookmarkFile::Write(path, records, &error)) {
+        // One message box for a folder that takes no bookmarks, not one per
+        // movie; every file not saved still gets its line on standard error.
+        const QString text =
+            QStringLiteral("The bookmarks could not be saved (%1). The file keeps what it held before.").arg(error.message);
+        if (!shell::ReportOnce(QStringLiteral("bookmarks unsaved %1 %2").arg(QFileInfo(path).absolutePath()).arg(error.code),
+                               text, MessageParent()))
+            std::fprintf(stderr, "Korvane: %s\n", qUtf8Printable(text));
+        return;
+    }
+    // Bookmarks read from the file an earlier version kept them in now have a
+    // file of their own; the old one would only bring back what was deleted.
+    if (IsEarlierBookmarkFile(m_readFile, path))
+        QFile::remove(m_readFile);
+    m_readFile.clear();
+}
+
+QWidget* CBookmarkListview::MessageParent()
+{
+    return isVisible() ? this : nullptr;
 }
 
 void CBookmarkListview::RemoveAllBookmarks()
@@ -140,8 +196,8 @@ void CBookmarkListview::AddBookmark(int frame, const QString& title)
 
 void CBookmarkListview::AddBookmarkInteractive()
 {
-    // The frame of the moment of the command, however long the dialog stays open.
-    const int frame = m_engine ? m_engine->CurrentFlashFrame() : 0;
+    // The frame shown at the moment of the command, however long the dialog stays open.
+    const int frame = m_engine ? m_engine->ShownFlashFrame() : 0;
     QString title = NextBookmarkName();
     CBookmarkDlg dialog(this);
     if (dialog.RunModal(title) != 1)

@@ -34,7 +34,10 @@ public:
     ~CBookmarkListview() override;
 
     // --- IBookmarkList ---
+    // A file that exists but cannot be read is reported once and remembered:
+    // SaveBookmarks never writes over it or deletes it.
     void LoadBookmarks(const QString& path) override;
+    // A failure is reported once per folder and cause; the file keeps what it held.
     void SaveBookmarks(const QString& path) override;
     void RemoveAllBookmarks() override;
     int BookmarkCount() const override;
@@ -73,8 +76,11 @@ private:
     void CreateMenu();
     void AppendRow(const QString& title, const QString& frame, const QString& id,
                    const QString& jumpFrame);
+    QWidget* MessageParent();
 
     std::unique_ptr<IBookmarkEngine> m_ownEngine;
     IBookmarkEngine* m_engine;
     QMenu* m_menu = nullptr;
+    QString m_readFile;    // the file the rows were read from
+    QString m_unreadFile;  // the file that was there to read but could not be read
 };

@@ -10,8 +10,9 @@ public:
     virtual bool HasMedia() const = 0;
     // The media kind of the open medium (MEDIA_FLASH, MEDIA_DVD, ...).
     virtual int GetKind() const = 0;
-    // The frame of the Flash movie that is playing; 0 when none is playing.
-    virtual int CurrentFlashFrame() = 0;
+    // The frame the open Flash movie shows, playing or paused; 0 when no Flash
+    // movie is open.
+    virtual int ShownFlashFrame() = 0;
     // Moves the playing Flash movie to `frame` and plays on; false (nothing
     // done) when no Flash movie is playing.
     virtual bool GoToFlashFrame(int frame) = 0;

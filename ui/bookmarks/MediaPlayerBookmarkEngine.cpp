@@ -17,10 +17,10 @@ int MediaPlayerBookmarkEngine::GetKind() const
     return player ? player->GetKind() : MEDIA_CLOSED;
 }
 
-int MediaPlayerBookmarkEngine::CurrentFlashFrame()
+int MediaPlayerBookmarkEngine::ShownFlashFrame()
 {
     const CMediaPlayer* player = App().m_mediaPlayer;
-    return player ? static_cast<int>(player->CurrentFlashFrame()) : 0;
+    return player ? static_cast<int>(player->ShownFlashFrame()) : 0;
 }
 
 bool MediaPlayerBookmarkEngine::GoToFlashFrame(int frame)

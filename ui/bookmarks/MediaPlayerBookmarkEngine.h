@@ -8,6 +8,6 @@ class MediaPlayerBookmarkEngine : public IBookmarkEngine {
 public:
     bool HasMedia() const override;
     int GetKind() const override;
-    int CurrentFlashFrame() override;
+    int ShownFlashFrame() override;
     bool GoToFlashFrame(int frame) override;
 };

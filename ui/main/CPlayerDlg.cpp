@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -487,8 +489,8 @@ bool CPlayerDlg::event(QEvent* event)
         OnCommand(static_cast<int>(message->wParam), message->lParam);
         break;
     case WM_PLAY_REQUEST:
-        OnPlayRequest(static_cast<int>(message->wParam), message->text);
-        message->result = 0;
+        message->result = OnPlayRequest(static_cast<int>(message->wParam), message->text)
+            ? 0 : PLAY_REQUEST_FAILED;
         break;
     default:
         break;
@@ -586,6 +588,22 @@ void CPlayerDlg::showEvent(QShowEvent* event)
         if (m_playlistWindow && !m_playlistWindow->isVisible())
             PlacePlaylistWindow();
     }
+}
+
+// However the window moved or changed size (the window manager, fitting it to a
+// movie), the windows docked to it go along.
+void CPlayerDlg::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        App().WindowMagnet().MainWindowChanged(event->spontaneous());
+}
+
+void CPlayerDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        App().WindowMagnet().MainWindowChanged(event->spontaneous());
 }
 
 void CPlayerDlg::done(int result)

@@ -70,11 +70,16 @@ public:
     // One command by id; false when this window does not carry it out (it is then
     // announced with commandReceived for the parts that do).
     bool OnCommand(int id, qintptr lParam = 0);
-    // WM_PLAY_REQUEST: kind 0..3 with its path plays it, 9 stops and clears, others nothing.
-    void OnPlayRequest(int kind, const QString& path);
+    // WM_PLAY_REQUEST: kind 0..3 with its path plays it, 9 stops and clears, others
+    // nothing. False when the file could not be opened: the window is then ready
+    // and its status says why.
+    bool OnPlayRequest(int kind, const QString& path);
     // Scrolling of the seek and volume sliders, with the trackbar codes.
     void OnSeekScroll(int code);
     void OnVolumeScroll(int code);
+
+    // Shows the window, from the tray or minimised, above the others and active.
+    void BringToFront();
 
     void LayoutControls();
     void PlacePlaylistWindow();
@@ -126,6 +131,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -180,6 +187,8 @@ private:
     void StopPositionTimer();
     // Pause shown while playing, play otherwise.
     void ApplyPlayPauseRule();
+    // The window goes back to ready and its status says why `path` cannot be played.
+    void ShowOpenFailure(const QString& path);
 
     QWidget* m_client = nullptr;
     std::map<int, QWidget*> m_controls;
@@ -198,6 +207,9 @@ private:
     std::unique_ptr<CMasterVolume> m_masterVolume;
     std::function<void(QWidget*)> m_runSettingsDialog;
     std::function<bool()> m_hideElsewhere;
+    // Why the last file asked for could not be played; stays on the status
+    // panel when the playlist then stops.
+    QString m_openFailure;
 
     bool m_layoutReady = false;
     bool m_destroyed = false;

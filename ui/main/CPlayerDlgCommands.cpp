@@ -16,6 +16,7 @@
 #include "ui/main/MainMenuBar.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -234,10 +235,9 @@ void CPlayerDlg::OnOpenFiles()
 {
     if (!m_playlistOperations)
         return;
-    m_playlistOperations->DeleteAllRows();
-    const int firstAdded = m_playlistOperations->GetItemCount();
-    m_playlistOperations->AddFilesDialog();
-    m_playlistOperations->PlayItem(firstAdded);
+    // The rows are replaced only once files were chosen: Cancel changes nothing.
+    if (m_playlistOperations->ReplaceWithFilesDialog())
+        m_playlistOperations->PlayItem(0);
 }
 
 void CPlayerDlg::OnSettings()
@@ -320,6 +320,16 @@ void CPlayerDlg::OnNormalSize()
         Player()->NormalSize();
 }
 
+void CPlayerDlg::BringToFront()
+{
+    if (!isVisible())
+        emit commandReceived(ids::ID_TRAY_SHOW);  // the tray brings back what it hid
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void CPlayerDlg::OnExit()
 {
     close();
@@ -333,37 +343,57 @@ void CPlayerDlg::OnTrayClose()
 
 // --- Play requests, sliders, position timer -------------------------------
 
-void CPlayerDlg::OnPlayRequest(int kind, const QString& path)
+bool CPlayerDlg::OnPlayRequest(int kind, const QString& path)
 {
     App().m_switchingMedia = 1;
+    bool failed = false;
     CMediaPlayer* player = Player();
     if (player) {
         switch (kind) {
         case MEDIA_IMAGE:
+            m_openFailure.clear();
             player->Close();
             StopPositionTimer();
             ResetAfterStop();
-            player->Open(path);
+            failed = !player->Open(path) && !path.isEmpty();
             break;
         case MEDIA_AUDIO:
         case MEDIA_VIDEO:
         case MEDIA_FLASH:
+            m_openFailure.clear();
             if (player->HasMedia())
                 player->Close();
             if (player->Open(path))
                 StartPositionTimer();
+            else
+                failed = !path.isEmpty();
             break;
         case MEDIA_CLOSED:
             player->Close();
             StopPositionTimer();
             ResetAfterStop();
+            if (!m_openFailure.isEmpty() && m_statusPanel)
+                m_statusPanel->SetStatusText(m_openFailure);
             break;
         default:
             break;
         }
     }
+    if (failed)
+        ShowOpenFailure(path);
     ApplyPlayPauseRule();
     App().m_switchingMedia = 0;
+    return !failed;
+}
+
+void CPlayerDlg::ShowOpenFailure(const QString& path)
+{
+    StopPositionTimer();
+    ResetAfterStop();
+    const QString name = QFileInfo(path).fileName();
+    m_openFailure = QStringLiteral("Cannot play %1: %2").arg(name, Player()->OpenFailure());
+    if (m_statusPanel)
+        m_statusPanel->SetStatusText(m_openFailure);
 }
 
 void CPlayerDlg::OnSeekScroll(int code)

@@ -62,7 +62,7 @@ void CVideoView::ReleasePopupMenu()
 QMenu* CVideoView::BuildPopupMenu()
 {
     ReleasePopupMenu();
-    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu());
+    m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu(this));
     return m_popupMenu.get();
 }
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 
 MagnetRect MagnetRect::FromQRect(const QRect& rect)
@@ -122,9 +123,79 @@ Snap DragStep(std::vector<MagnetRect>& moving, const std::vector<MagnetRect>& fi
     return snap;
 }
 
+namespace {
+
+// How far a docked window (from `low` to `high` on one axis) moves when the
+// main window's edges on that axis move: as much as the edge it touches or
+// lines up with, and as the near edge when it does neither.
+int FollowShift(int low, int high, int beforeLow, int beforeHigh, int afterLow, int afterHigh)
+{
+    const int lowShift = afterLow - beforeLow;
+    const int highShift = afterHigh - beforeHigh;
+    if (low == beforeHigh)
+        return highShift;
+    if (high == beforeLow)
+        return lowShift;
+    if (low == beforeLow)
+        return lowShift;
+    if (high == beforeHigh)
+        return highShift;
+    return lowShift;
+}
+
+QPoint FollowShift(const MagnetRect& before, const MagnetRect& after, const MagnetRect& docked)
+{
+    return {FollowShift(docked.left, docked.right, before.left, before.right, after.left, after.right),
+            FollowShift(docked.top, docked.bottom, before.top, before.bottom, after.top, after.bottom)};
+}
+
+}  // namespace
+
+std::vector<MagnetRect> FollowMain(const MagnetRect& before, const MagnetRect& after,
+                                   const std::vector<MagnetRect>& added)
+{
+    std::vector<MagnetRect> placed = added;
+    std::vector<size_t> joined;
+    std::vector<QPoint> shifts(added.size());
+    for (size_t index : GroupWithMain(before, added)) {
+        QPoint shift;
+        if (IsDocked(added[index], before)) {
+            shift = FollowShift(before, after, added[index]);
+        } else {
+            const auto anchor = std::find_if(joined.begin(), joined.end(), [&](size_t other) {
+                return IsDocked(added[index], added[other]);
+            });
+            if (anchor != joined.end())
+                shift = shifts[*anchor];
+        }
+        shifts[index] = shift;
+        joined.push_back(index);
+        placed[index] = added[index].Translated(shift.x(), shift.y());
+    }
+    return placed;
+}
+
 }  // namespace magnet
 
 namespace {
+
+// Enough for the moves of a fast drag that the window system reports late.
+constexpr size_t kMaxPendingEchoes = 64;
+
+// `client` inside a frame as wide as the one `frame` draws around `frameClient`.
+MagnetRect AddFrame(const MagnetRect& client, const MagnetRect& frame, const MagnetRect& frameClient)
+{
+    return {client.left - (frameClient.left - frame.left), client.top - (frameClient.top - frame.top),
+            client.right + (frame.right - frameClient.right), client.bottom + (frame.bottom - frameClient.bottom)};
+}
+
+// What is inside `frame` when it is as wide as the one `otherFrame` draws around `otherClient`.
+MagnetRect RemoveFrame(const MagnetRect& frame, const MagnetRect& otherFrame, const MagnetRect& otherClient)
+{
+    return {frame.left + (otherClient.left - otherFrame.left), frame.top + (otherClient.top - otherFrame.top),
+            frame.right - (otherFrame.right - otherClient.right),
+            frame.bottom - (otherFrame.bottom - otherClient.bottom)};
+}
 
 // Qt's windows: frames in screen pixels, the screen's available geometry.
 class QtWindowSystem : public CWindowMagnet::WindowSystem {
@@ -141,6 +212,11 @@ public:
     }
 
     QPoint ClientOrigin(QWidget* window) const override { return window->mapToGlobal(QPoint(0, 0)); }
+
+    MagnetRect ClientRect(QWidget* window) const override
+    {
+        return MagnetRect::FromQRect(QRect(ClientOrigin(window), window->size()));
+    }
 
     MagnetRect WorkArea(QWidget* window) const override
     {
@@ -177,6 +253,7 @@ void CWindowMagnet::SetMainWindow(QWidget* window)
 {
     std::lock_guard guard(m_lock);
     m_mainWindow = {window, window ? m_windowSystem->WindowRect(window) : MagnetRect{}};
+    m_mainClient = window ? m_windowSystem->ClientRect(window) : MagnetRect{};
 }
 
 void CWindowMagnet::AddWindow(QWidget* window)
@@ -185,6 +262,73 @@ void CWindowMagnet::AddWindow(QWidget* window)
         return;
     std::lock_guard guard(m_lock);
     m_addedWindows.push_back({window, m_windowSystem->WindowRect(window)});
+}
+
+void CWindowMagnet::MainWindowChanged(bool byWindowSystem)
+{
+    std::lock_guard guard(m_lock);
+    if (!m_mainWindow.window || !m_windowSystem->CanPlaceWindows())
+        return;
+    const MagnetRect client = m_windowSystem->ClientRect(m_mainWindow.window);
+    const MagnetRect frame = m_windowSystem->WindowRect(m_mainWindow.window);
+    // The report of a move or resize the program made (in a drag step or
+    // otherwise): the docked windows followed then, not again.
+    if (byWindowSystem && TakeEcho(client))
+        return;
+    if (client == m_mainClient)
+        return;
+    // Compared by the window itself: the window manager puts its frame around
+    // the window after it appears, which changes the frame without a move.
+    if (!m_dragging)
+        FollowMainWindow(AddFrame(m_mainClient, frame, client), frame);
+    m_mainWindow.rect = frame;
+    m_mainClient = client;
+    if (!byWindowSystem)
+        ExpectEcho(client);
+}
+
+void CWindowMagnet::NoteMainWindowPlaced(const MagnetRect& frame)
+{
+    m_mainWindow.rect = frame;
+    m_mainClient = RemoveFrame(frame, m_windowSystem->WindowRect(m_mainWindow.window),
+                               m_windowSystem->ClientRect(m_mainWindow.window));
+    ExpectEcho(m_mainClient);
+}
+
+void CWindowMagnet::ExpectEcho(const MagnetRect& client)
+{
+    m_pendingEchoes.push_back(client);
+    if (m_pendingEchoes.size() > kMaxPendingEchoes)
+        m_pendingEchoes.pop_front();
+}
+
+bool CWindowMagnet::TakeEcho(const MagnetRect& rect)
+{
+    const auto echo = std::find(m_pendingEchoes.begin(), m_pendingEchoes.end(), rect);
+    if (echo == m_pendingEchoes.end())
+        return false;
+    m_pendingEchoes.erase(m_pendingEchoes.begin(), echo + 1);
+    return true;
+}
+
+void CWindowMagnet::FollowMainWindow(const MagnetRect& before, const MagnetRect& after)
+{
+    std::vector<MagnetWindow*> records;
+    std::vector<MagnetRect> rects;
+    for (MagnetWindow& record : m_addedWindows) {
+        if (!record.window)
+            continue;
+        record.rect = m_windowSystem->WindowRect(record.window);
+        records.push_back(&record);
+        rects.push_back(record.rect);
+    }
+    const std::vector<MagnetRect> placed = magnet::FollowMain(before, after, rects);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (placed[i] == records[i]->rect)
+            continue;
+        records[i]->rect = placed[i];
+        m_windowSystem->MoveWindow(records[i]->window, placed[i]);
+    }
 }
 
 void CWindowMagnet::BeginDrag(QWidget* window, QPoint point)
@@ -295,8 +439,11 @@ void CWindowMagnet::BuildGroups()
 void CWindowMagnet::MoveGroup()
 {
     for (const MagnetWindow& record : m_movingGroup) {
-        if (record.window)
-            m_windowSystem->MoveWindow(record.window, record.rect);
+        if (!record.window)
+            continue;
+        if (record.window == m_mainWindow.window)
+            NoteMainWindowPlaced(record.rect);
+        m_windowSystem->MoveWindow(record.window, record.rect);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,6 +56,14 @@ Snap FindSnap(const std::vector<MagnetRect>& moving, const std::vector<MagnetRec
 Snap DragStep(std::vector<MagnetRect>& moving, const std::vector<MagnetRect>& fixed,
               const MagnetRect& workArea, QPoint step);
 
+// Where the added windows go when the main window's frame changes from `before`
+// to `after` by other means than a drag (the window manager moved or resized
+// it). The windows that would move with it in a drag follow: one docked to the
+// main window keeps touching, or lining up with, the edge it did; one docked to
+// such a window moves as that one does. The others keep their places.
+std::vector<MagnetRect> FollowMain(const MagnetRect& before, const MagnetRect& after,
+                                   const std::vector<MagnetRect>& added);
+
 }  // namespace magnet
 
 // Lets the user drag the program's windows by their bodies; the windows snap to
@@ -72,6 +81,8 @@ public:
         virtual MagnetRect WindowRect(QWidget* window) const = 0;
         // Screen position of the window's client point (0, 0).
         virtual QPoint ClientOrigin(QWidget* window) const = 0;
+        // The window without its frame, in screen pixels.
+        virtual MagnetRect ClientRect(QWidget* window) const = 0;
         // The work area of the screen the window is on.
         virtual MagnetRect WorkArea(QWidget* window) const = 0;
         virtual void MoveWindow(QWidget* window, const MagnetRect& rect) = 0;
@@ -85,6 +96,12 @@ public:
 
     void SetMainWindow(QWidget* window);
     void AddWindow(QWidget* window);
+
+    // The main window's frame may have changed outside a drag. `byWindowSystem`:
+    // the window manager moved or resized it, or confirms a change the program
+    // asked for earlier; otherwise the program itself just changed it. The
+    // windows docked to where it was follow it, each change once.
+    void MainWindowChanged(bool byWindowSystem);
 
     // Starts a drag of `window`; `point` is the mouse position in its client
     // coordinates. A window that is neither the main window nor an added one
@@ -112,6 +129,14 @@ private:
     void RefreshRecords();
     void BuildGroups();
     void MoveGroup();
+    void FollowMainWindow(const MagnetRect& before, const MagnetRect& after);
+    // The program puts the main window's frame at `frame`; the window system
+    // reports it later.
+    void NoteMainWindowPlaced(const MagnetRect& frame);
+    void ExpectEcho(const MagnetRect& client);
+    // True, forgetting it and the older ones, when `rect` is a place the program
+    // gave the main window and the window system now reports back.
+    bool TakeEcho(const MagnetRect& rect);
     static std::vector<MagnetRect> Rects(const std::vector<MagnetWindow>& records);
 
     std::unique_ptr<WindowSystem> m_windowSystem;
@@ -124,5 +149,11 @@ private:
     bool m_dragging = false;
     QPoint m_dragOrigin;
     QPoint m_clientOrigin;
-    mutable std::mutex m_lock;
+    // The main window without its frame, as last seen or placed.
+    MagnetRect m_mainClient;
+    // Places (without the frame) the program gave the main window that the
+    // window system has not reported back yet; oldest first.
+    std::deque<MagnetRect> m_pendingEchoes;
+    // Recursive: moving the main window reports its change back from inside a drag step.
+    mutable std::recursive_mutex m_lock;
 };

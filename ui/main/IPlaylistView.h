@@ -14,6 +14,9 @@ public:
     virtual int GetItemCount() const = 0;
     // Lets the user choose files and appends them.
     virtual void AddFilesDialog() = 0;
+    // Lets the user choose files; when some that can be played were chosen they
+    // replace the rows and the answer is true. Cancel leaves the rows as they are.
+    virtual bool ReplaceWithFilesDialog() = 0;
     // Requests playback of item `index` (WM_PLAY_REQUEST back to the main window).
     virtual void PlayItem(int index) = 0;
 };

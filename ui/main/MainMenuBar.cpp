@@ -41,7 +41,14 @@ void FillViewMenu(QMenu* menu)
 {
     res::AddCommand(menu, QStringLiteral("Show/Hide PlayList"), ids::ID_SHOW_HIDE_PLAYLIST);
     menu->addSeparator();
-    res::AddCommand(menu, QStringLiteral("Top Window"), ids::ID_TOP_WINDOW);
+    QAction* topWindow = res::AddCommand(menu, QStringLiteral("Top Window"), ids::ID_TOP_WINDOW);
+    topWindow->setCheckable(true);
+    // The mark follows the window however it was switched (this menu, the
+    // picture's menu), so it is read whenever the menu opens.
+    QObject::connect(menu, &QMenu::aboutToShow, topWindow, [topWindow, menu] {
+        const QWidget* bar = menu->parentWidget();
+        topWindow->setChecked(bar && IsTopWindow(bar->window()));
+    });
 }
 
 void FillPlayMenu(QMenu* menu)

@@ -1,9 +1,16 @@
 #include "ui/main/RidoraStatus.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace {
+
+constexpr int kStatusWidth = 50;
+constexpr int kCounterRoom = 82;  // the counter's width and its right margin
+constexpr int kTextHeight = 18;
 
 QLabel* MakeStatic(QWidget* parent, int id, QPoint templatePosition)
 {
@@ -24,12 +31,33 @@ RidoraStatus::RidoraStatus(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
     // Template positions (29,4 and 70,4 in dialog units) until the first layout.
     m_statusText = MakeStatic(this, 1044, QPoint(43, 6));
+    m_statusFullText = m_statusText->text();
     m_counterText = MakeStatic(this, 1041, QPoint(105, 6));
 }
 
 void RidoraStatus::SetStatusText(const QString& text)
 {
+    m_statusFullText = text;
     m_statusText->setText(text);
+    m_statusText->setToolTip(QString());
+    if (m_laidOut)
+        FitStatusText();
+}
+
+// The status word has 50 pixels. A longer text, such as why a file cannot be
+// played, takes the room up to the counter, shortened with "..." when even
+// that is not enough, and shows whole in the tool tip.
+void RidoraStatus::FitStatusText()
+{
+    const QString& text = m_statusFullText;
+    const QFontMetrics metrics(m_statusText->font());
+    const int room = std::max(kStatusWidth, width() - kCounterRoom - 2 - m_statusText->x());
+    const int needed = metrics.horizontalAdvance(text);
+    m_statusText->resize(std::clamp(needed, kStatusWidth, room), kTextHeight);
+    if (needed > room) {
+        m_statusText->setText(metrics.elidedText(text, Qt::ElideRight, room));
+        m_statusText->setToolTip(text);
+    }
 }
 
 void RidoraStatus::SetCounterText(const QString& text)
@@ -45,7 +73,7 @@ void RidoraStatus::SetPosition(long position)
 
 QString RidoraStatus::StatusText() const
 {
-    return m_statusText->text();
+    return m_statusFullText;
 }
 
 QString RidoraStatus::CounterText() const
@@ -56,7 +84,9 @@ QString RidoraStatus::CounterText() const
 void RidoraStatus::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_statusText->setGeometry(1, 1, 50, 18);
-    m_counterText->setGeometry(width() - 82, 1, 80, 18);
+    m_laidOut = true;
+    m_statusText->setGeometry(1, 1, kStatusWidth, kTextHeight);
+    m_counterText->setGeometry(width() - kCounterRoom, 1, 80, kTextHeight);
+    SetStatusText(m_statusFullText);
     update();
 }

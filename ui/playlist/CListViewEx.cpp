@@ -537,6 +537,8 @@ void CListViewEx::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     const QString firstText = ItemText(row, 0);
     if (IsCurrentText(firstText))
         textColor = Qt::red;
+    if (IsRowDimmed(row))
+        textColor = palette().color(QPalette::Disabled, QPalette::Text);
     painter->setPen(textColor);
 
     if (m_rows->HasImages() && m_header->sectionSize(0) > 1) {

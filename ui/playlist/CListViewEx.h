@@ -128,6 +128,8 @@ protected:
 
     // A left double click; `row` is -1 when it was not on a row.
     virtual void OnRowDoubleClicked(int row);
+    // Rows drawn in the grey of disabled text, current or not.
+    virtual bool IsRowDimmed(int) const { return false; }
     // A request for a context menu at `globalPos`; `row` is the row under it or -1.
     virtual void OnContextMenu(int row, const QPoint& globalPos);
     // The width of the list's client area changed.

@@ -6,6 +6,7 @@
 #include "engine/CMediaPlayer.h"
 #include "engine/IBookmarkList.h"
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/ReportOnce.h"
 #include "platform/shell/Shell.h"
 #include "res/ButtonFont.h"
 #include "res/CommandIds.h"
@@ -17,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -116,9 +119,8 @@ void CPlaylistDlg::CreateButtons()
         connect(control, &QPushButton::clicked, this, [this, id] { OnButtonClicked(id); });
         m_buttons.insert(id, control);
     }
-    QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP);
-    loop->setCheckable(true);
-    loop->setChecked(App().settings.playlistLoopPlay == 1);
+    m_buttons.value(ids::IDC_PL_LOOP)->setCheckable(true);
+    ShowRepeatOnLoopButton();
 }
 
 void CPlaylistDlg::FitButtonFonts()
@@ -209,38 +211,72 @@ QString CPlaylistDlg::DefaultPlaylistPath()
 
 void CPlaylistDlg::LoadDefaultPlaylist()
 {
-    LoadPlaylist(DefaultPlaylistPath());
+    const QString path = DefaultPlaylistPath();
+    const playlist_file::Loaded loaded = playlist_file::Load(path);
+    m_defaultPlaylistUnread = loaded.status != text_file::ReadStatus::Read
+                              && loaded.status != text_file::ReadStatus::Missing;
+    if (m_defaultPlaylistUnread) {
+        shell::ReportOnce(QStringLiteral("playlist unread ") + path,
+                          CannotReadText(path, loaded.reason)
+                              + QStringLiteral(" It is left as it is: the playlist will not be saved over it."),
+                          isVisible() ? this : nullptr);
+    }
+    AddLoaded(loaded);
 }
 
 void CPlaylistDlg::SaveDefaultPlaylist()
 {
     // Without a data folder there is no default playlist (and no reason to
-    // write one into the root folder).
-    if (DefaultPlaylistPath().isEmpty())
+    // write one into the root folder); one that could not be read is not ours to replace.
+    const QString path = DefaultPlaylistPath();
+    if (path.isEmpty() || m_defaultPlaylistUnread)
         return;
+    shell::FileError error;
+    bool saved = false;
     if (App().settings.playlistAutoSave == 1) {
-        SavePlaylist(DefaultPlaylistPath());
-        return;
-    }
-    // Without auto-save the default playlist is always left empty.
-    if (shell::WriteFileAtomically(DefaultPlaylistPath(), playlist_file::Format(-1, {})))
+        saved = WritePlaylist(path, &error);
+    } else if (shell::WriteFileAtomically(path, playlist_file::Format(-1, {}), &error)) {
+        // Without auto-save the default playlist is always left empty.
         m_currentIndex = -1;
+        saved = true;
+    }
+    if (!saved) {
+        shell::ReportOnce(QStringLiteral("playlist unsaved %1 %2").arg(path).arg(error.code),
+                          QStringLiteral("The playlist could not be saved (%1). The file keeps what it held before.")
+                              .arg(error.message),
+                          isVisible() ? this : nullptr);
+    }
 }
 
 void CPlaylistDlg::SavePlaylist(const QString& path)
 {
-    playlist_file::Write(*m_playlistView, path, &m_currentIndex);
+    WritePlaylist(path, nullptr);
+}
+
+bool CPlaylistDlg::WritePlaylist(const QString& path, shell::FileError* error)
+{
+    return playlist_file::Write(*m_playlistView, path, &m_currentIndex, error);
 }
 
 void CPlaylistDlg::LoadPlaylist(const QString& path)
 {
-    playlist_file::Read(*m_playlistView, path, &m_currentIndex);
+    AddLoaded(playlist_file::Load(path));
+}
+
+void CPlaylistDlg::AddLoaded(const playlist_file::Loaded& loaded)
+{
+    playlist_file::AddTo(*m_playlistView, loaded.contents, &m_currentIndex);
     if (m_currentIndex == -1)
         m_currentIndex = 0;
     if (App().settings.playlistAutoPlay == 1)
         PlaySavedItem();
     else
         m_playlistView->SelectItem(m_currentIndex);
+}
+
+QString CPlaylistDlg::CannotReadText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot read the playlist \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
 void CPlaylistDlg::PlaySavedItem()
@@ -255,13 +291,31 @@ void CPlaylistDlg::OpenPlaylistDialog()
 {
     const QStringList files = shell::backend().openFileNames(
         this, QStringLiteral("Open"), QString(), shell::QtFilterFromWindows(playlist_file::kFilter));
-    if (files.isEmpty())
+    // Every file is read before the list changes: when none of them is a
+    // playlist, the list stays as it is.
+    std::vector<playlist_file::Loaded> playlists;
+    for (const QString& file : files) {
+        playlist_file::Loaded loaded = playlist_file::Load(file);
+        switch (loaded.status) {
+        case text_file::ReadStatus::Read:
+            playlists.push_back(std::move(loaded));
+            break;
+        case text_file::ReadStatus::TooLarge:
+        case text_file::ReadStatus::NotText:
+            shell::MessageBox(this, QStringLiteral("\"%1\" is not a playlist.").arg(QDir::toNativeSeparators(file)));
+            break;
+        default:
+            shell::MessageBox(this, CannotReadText(file, loaded.reason));
+            break;
+        }
+    }
+    if (playlists.empty())
         return;
     if (CMediaPlayer* player = App().m_mediaPlayer; player && player->HasMedia() && player->GetKind() != MEDIA_DVD)
         player->Close();
     m_playlistView->DeleteAllRows();
-    for (const QString& file : files)
-        LoadPlaylist(file);
+    for (const playlist_file::Loaded& playlist : playlists)
+        AddLoaded(playlist);
 }
 
 void CPlaylistDlg::SavePlaylistAsDialog()
@@ -273,7 +327,9 @@ void CPlaylistDlg::SavePlaylistAsDialog()
         return;
     if (!path.endsWith(playlist_file::kExtension, Qt::CaseInsensitive))
         path += playlist_file::kExtension;
-    SavePlaylist(path);
+    shell::FileError error;
+    if (!WritePlaylist(path, &error))
+        shell::MessageBox(this, QStringLiteral("The playlist could not be saved (%1).").arg(error.message));
 }
 
 void CPlaylistDlg::AddDirectoryDialog()
@@ -294,6 +350,13 @@ void CPlaylistDlg::ToggleOption(int& option, int commandId)
     option = option == 1 ? 0 : 1;
     if (QAction* item = res::FindCommand(m_menu, commandId))
         item->setChecked(option == 1);
+    ShowRepeatOnLoopButton();
+}
+
+void CPlaylistDlg::ShowRepeatOnLoopButton()
+{
+    if (QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP))
+        loop->setChecked(App().settings.playlistLoopPlay == 1);
 }
 
 void CPlaylistDlg::RefreshOptionChecks()
@@ -309,6 +372,7 @@ void CPlaylistDlg::RefreshOptionChecks()
         if (QAction* item = res::FindCommand(m_menu, id))
             item->setChecked(value == 1);
     }
+    ShowRepeatOnLoopButton();
 }
 
 bool CPlaylistDlg::OnCommand(int id)
@@ -359,10 +423,7 @@ void CPlaylistDlg::OnButtonClicked(int id)
 
 void CPlaylistDlg::OnLoopButton()
 {
-    int& repeat = App().settings.playlistLoopPlay;
-    repeat = repeat == 1 ? 0 : 1;
-    if (QPushButton* loop = m_buttons.value(ids::IDC_PL_LOOP))
-        loop->setChecked(repeat == 1);
+    ToggleOption(App().settings.playlistLoopPlay, ids::ID_REPEAT_PLAYLIST);
 }
 
 void CPlaylistDlg::OnBookmarkButton()

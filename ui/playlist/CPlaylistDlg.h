@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include "ui/playlist/PlaylistFile.h"
+
 class CZadideListview;
 class IBookmarkList;
 class QAbstractButton;
@@ -43,11 +45,14 @@ public:
     // The default playlist: currentPath + "/Korvane default playlist.Km3u"; empty
     // while there is no currentPath (nothing is then read or written).
     static QString DefaultPlaylistPath();
-    // Loads the default playlist into the view; called once after creation.
+    // Loads the default playlist into the view; called once after creation. A
+    // file there that cannot be read (no permission, too large, not text) is
+    // reported once and never written over by SaveDefaultPlaylist.
     void LoadDefaultPlaylist();
     // Writes the default playlist: the rows when "Auto Save Playlist" is on,
     // else an empty playlist. Leaves the view as it is, so it may be called
     // any number of times (the program calls it when it is told to terminate).
+    // A failure is reported once per cause; the file then keeps what it held.
     void SaveDefaultPlaylist();
 
     // Writes the view to the playlist file at `path`; nothing is reported.
@@ -55,6 +60,9 @@ public:
     // Appends the rows of the playlist file at `path`, then plays (with "Play
     // when loaded") or selects the saved current row; nothing is reported.
     void LoadPlaylist(const QString& path);
+    // Replaces the rows with those of the chosen playlist files. Files that are
+    // no playlist or cannot be read are reported and left out; when no file is
+    // left, or nothing was chosen, the rows stay as they are.
     void OpenPlaylistDialog();
     void SavePlaylistAsDialog();
     void AddDirectoryDialog();
@@ -85,6 +93,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool WritePlaylist(const QString& path, shell::FileError* error);
+    // Adds the rows of a loaded playlist file, then plays or selects its current row.
+    void AddLoaded(const playlist_file::Loaded& loaded);
+    static QString CannotReadText(const QString& path, const QString& reason);
     void CreateButtons();
     // Gives the small buttons the largest font, up to the window's own, with
     // which their texts fit inside them (one font for the row of six).
@@ -92,6 +104,8 @@ private:
     void OnButtonClicked(int id);
     void ToggleOption(int& option, int commandId);
     void RefreshOptionChecks();
+    // The loop button looks pressed while Repeat is on, however it was switched.
+    void ShowRepeatOnLoopButton();
     void OnLoopButton();
     void OnBookmarkButton();
 
@@ -100,5 +114,6 @@ private:
     QPointer<QWidget> m_bookmarkListWidget;
     bool m_layoutReady = false;
     int m_currentIndex = 0;
+    bool m_defaultPlaylistUnread = false;  // the default playlist exists but could not be read
     QHash<int, QPushButton*> m_buttons;
 };

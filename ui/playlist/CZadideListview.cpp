@@ -21,12 +21,16 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 namespace {
 
 const QString kAddFilesFilter = QStringLiteral("Flash动画(*.SWF)|*.SWF||");
+
+// The bit of a row's data that says its file could not be played.
+constexpr qint64 kCannotPlayFlag = 1;
 
 bool IsPlayableKind(int kind)
 {
@@ -107,16 +111,37 @@ void CZadideListview::AddDirectory(const QString& folder)
     }
 }
 
-void CZadideListview::AddFilesDialog()
+QStringList CZadideListview::ChooseFiles()
 {
-    const QStringList chosen = shell::backend().openFileNames(
-        this, QStringLiteral("Open"), QString(), shell::QtFilterFromWindows(kAddFilesFilter));
+    return shell::backend().openFileNames(this, QStringLiteral("Open"), QString(),
+                                          shell::QtFilterFromWindows(kAddFilesFilter));
+}
+
+void CZadideListview::AddFiles(const QStringList& paths)
+{
     const CMediaClassifier classifier;
-    for (const QString& path : chosen) {
+    for (const QString& path : paths) {
         const int kind = classifier.GetMediaKind(path);
         if (IsPlayableKind(kind))
             AddFile(path, kind);
     }
+}
+
+void CZadideListview::AddFilesDialog()
+{
+    AddFiles(ChooseFiles());
+}
+
+bool CZadideListview::ReplaceWithFilesDialog()
+{
+    const QStringList chosen = ChooseFiles();
+    const CMediaClassifier classifier;
+    if (std::none_of(chosen.begin(), chosen.end(),
+                     [&](const QString& path) { return IsPlayableKind(classifier.GetMediaKind(path)); }))
+        return false;
+    DeleteAllRows();
+    AddFiles(chosen);
+    return true;
 }
 
 void CZadideListview::DropFiles(const QStringList& paths, int dropRow)
@@ -138,9 +163,9 @@ void CZadideListview::DropFiles(const QStringList& paths, int dropRow)
 
 // --- Playing ---
 
-void CZadideListview::RequestPlay(int kind, const QString& path)
+bool CZadideListview::RequestPlay(int kind, const QString& path)
 {
-    SendAppMessage(m_mainWnd, WM_PLAY_REQUEST, kind, 0, path);
+    return SendAppMessage(m_mainWnd, WM_PLAY_REQUEST, kind, 0, path) != PLAY_REQUEST_FAILED;
 }
 
 void CZadideListview::Stop()
@@ -153,10 +178,39 @@ void CZadideListview::PlayItem(int row)
 {
     if (row == -1)
         return;
+    if (!StartItem(row))
+        MoveToItem(MOVE_NEXT);
+}
+
+bool CZadideListview::StartItem(int row)
+{
     const QString path = ItemPath(row);
     SetCurrentItem(ItemText(row, COLUMN_NAME));
     SetItemText(row, COLUMN_PLAYED, QStringLiteral("1"));
-    RequestPlay(ItemKind(row), path);
+    EnsureVisible(row);
+    const bool started = RequestPlay(ItemKind(row), path);
+    MarkCannotPlay(row, !started);
+    return started;
+}
+
+bool CZadideListview::CannotPlay(int row) const
+{
+    return (ItemData(row) & kCannotPlayFlag) != 0;
+}
+
+void CZadideListview::MarkCannotPlay(int row, bool cannotPlay)
+{
+    const qint64 data = ItemData(row);
+    SetItemData(row, cannotPlay ? data | kCannotPlayFlag : data & ~kCannotPlayFlag);
+}
+
+void CZadideListview::ClearPlayedMarks()
+{
+    const int count = RowCount();
+    for (int row = 0; row < count; ++row) {
+        if (!CannotPlay(row))
+            SetItemText(row, COLUMN_PLAYED, QString());
+    }
 }
 
 void CZadideListview::PlayFirstSelected()
@@ -194,6 +248,10 @@ int CZadideListview::ChooseShuffledRow(int current, bool repeat, bool* stop)
         return current + 1 == count ? 0 : 1;
     }
 
+    // Every row played: with repeat on, the list is shuffled again for a new
+    // round rather than walked in order.
+    if (repeat && AllPlayed())
+        ClearPlayedMarks();
     std::function<int()> draw = m_randomDraw;
     if (!draw) {
         std::srand(MillisecondTicks());
@@ -215,51 +273,51 @@ int CZadideListview::ChooseShuffledRow(int current, bool repeat, bool* stop)
 void CZadideListview::MoveToItem(int direction)
 {
     App().m_switchingMedia = 1;
-    const int current = FindCurrentItem();
     const int count = RowCount();
-    if (count == 0) {
-        Stop();
-        return;
-    }
-    const bool repeat = App().settings.playlistLoopPlay == 1;
-    const bool shuffle = App().settings.playlistShuffle == 1;
-
-    int target = current;
-    if (shuffle) {
+    int current = FindCurrentItem();
+    // A row that cannot be played is passed over, and one that fails to open
+    // now is marked so; after as many steps as there are rows every row has
+    // been looked at, and playback stops.
+    for (int step = 0; step <= count; ++step) {
         bool stop = false;
-        target = ChooseShuffledRow(current, repeat, &stop);
-        if (stop) {
-            Stop();
+        const int target = ChooseTarget(current, direction, &stop);
+        if (stop)
+            break;
+        if (target < 0 || target >= count) {
+            RequestPlay(REQUEST_NO_ITEM, QString());
+            SetCurrentItem(NoCurrentItem);
             return;
         }
-    } else if (direction == MOVE_NEXT || direction == MOVE_MEDIUM_ENDED) {
-        if (current + 1 == count) {
-            if (!repeat) {
-                Stop();
-                return;
-            }
-            target = 0;
-        } else {
-            target = current + 1;
-        }
-    } else if (direction == MOVE_PREVIOUS) {
-        if (current - 1 < 0) {
-            if (!repeat) {
-                Stop();
-                return;
-            }
-            target = count - 1;
-        } else {
-            target = current - 1;
-        }
+        if (!CannotPlay(target) && StartItem(target))
+            return;
+        current = target;
     }
+    Stop();
+}
 
-    if (target >= 0 && target < count) {
-        PlayItem(target);
-    } else {
-        RequestPlay(REQUEST_NO_ITEM, QString());
-        SetCurrentItem(NoCurrentItem);
+int CZadideListview::ChooseTarget(int current, int direction, bool* stop)
+{
+    const int count = RowCount();
+    const bool repeat = App().settings.playlistLoopPlay == 1;
+    if (count == 0) {
+        *stop = true;
+        return -1;
     }
+    if (App().settings.playlistShuffle == 1)
+        return ChooseShuffledRow(current, repeat, stop);
+    if (direction == MOVE_NEXT || direction == MOVE_MEDIUM_ENDED) {
+        if (current + 1 < count)
+            return current + 1;
+        *stop = !repeat;
+        return 0;
+    }
+    if (direction == MOVE_PREVIOUS) {
+        if (current - 1 >= 0)
+            return current - 1;
+        *stop = !repeat;
+        return count - 1;
+    }
+    return current;
 }
 
 // --- Removing ---
@@ -387,6 +445,8 @@ QString CZadideListview::ToolTipTextAt(const QPoint& viewportPoint) const
     const int row = m_dragging ? m_dragIndex : RowAt(viewportPoint);
     if (row < 0 || row >= RowCount() || viewportPoint.x() >= header()->sectionSize(COLUMN_NAME))
         return {};
+    if (CannotPlay(row))
+        return ItemPath(row) + QStringLiteral(" (cannot be played)");
     return ItemPath(row);
 }
 

@@ -51,16 +51,23 @@ public:
     void AddDirectory(const QString& folder);
     // Lets the user choose files and adds the images, sounds, videos and Flash movies.
     void AddFilesDialog() override;
+    // The same choice, but the chosen files replace the rows; nothing changes
+    // when none was chosen (or none can be played).
+    bool ReplaceWithFilesDialog() override;
     // Adds the Flash movies among dropped paths after row `dropRow` in the order
     // given (at the end for -1).
     void DropFiles(const QStringList& paths, int dropRow);
 
-    // Makes row `row` current, marks it played and asks the main window to play it.
+    // Makes row `row` current, marks it played, scrolls it into view and asks the
+    // main window to play it. A row the main window cannot open is marked as one
+    // that cannot be played, and the next row plays instead.
     void PlayItem(int row) override;
     // Plays the first selected row, or row 0 when none is selected.
     void PlayFirstSelected() override;
     // Chooses the next (0 or 2), previous (1) or same row by the repeat and
-    // shuffle options and plays it, or asks the main window to stop.
+    // shuffle options and plays it, or asks the main window to stop. Rows that
+    // cannot be played are passed over; when none can, playback stops. With
+    // shuffle and repeat on, a new round begins once every row was played.
     void MoveToItem(int direction);
 
     void RemoveSelected();
@@ -77,6 +84,9 @@ public:
     bool IsPlayed(int row) const { return ItemText(row, COLUMN_PLAYED) == QLatin1String("1"); }
     // Whether every row is played; true for an empty list.
     bool AllPlayed() const;
+    // Whether the row's file failed to open when it was last asked to play.
+    // Such a row keeps its played mark, so a shuffled round never waits for it.
+    bool CannotPlay(int row) const;
 
     // Moves row `dragIndex` as a row drag dropped on row `dropIndex` (-1: below
     // all rows) does. The moved row is selected and loses its played mark.
@@ -98,6 +108,7 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void OnRowDoubleClicked(int row) override;
+    bool IsRowDimmed(int row) const override { return CannotPlay(row); }
     void OnClientWidthChanged(int width) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -108,9 +119,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The files chosen in the "Open" dialog; empty when it was cancelled.
+    QStringList ChooseFiles();
+    void AddFiles(const QStringList& paths);
     void Stop();
-    void RequestPlay(int kind, const QString& path);
+    // Sends the play request; false when the main window could not open the file.
+    bool RequestPlay(int kind, const QString& path);
+    // PlayItem without the fallback: false when the row's file could not be opened.
+    bool StartItem(int row);
+    void MarkCannotPlay(int row, bool cannotPlay);
+    // The row MoveToItem goes to from `current`; `stop` set when playback ends instead.
+    int ChooseTarget(int current, int direction, bool* stop);
     int ChooseShuffledRow(int current, bool repeat, bool* stop);
+    // A new shuffled round: the played marks go, except on rows that cannot be played.
+    void ClearPlayedMarks();
     void BeginRowDrag(int row, const QPoint& globalPos);
     void TrackRowDrag(const QPoint& viewportPoint, const QPoint& globalPos);
     void EndRowDrag(const QPoint& viewportPoint);

@@ -41,7 +41,7 @@ Contents Parse(const QByteArray& bytes)
     return contents;
 }
 
-bool Write(const CZadideListview& view, const QString& path, int* currentIndex)
+bool Write(const CZadideListview& view, const QString& path, int* currentIndex, shell::FileError* error)
 {
     const int current = view.FindCurrentItem();
     QStringList paths;
@@ -49,19 +49,24 @@ bool Write(const CZadideListview& view, const QString& path, int* currentIndex)
     paths.reserve(count);
     for (int row = 0; row < count; ++row)
         paths.append(view.ItemPath(row));
-    if (!shell::WriteFileAtomically(path, Format(current, paths)))
+    if (!shell::WriteFileAtomically(path, Format(current, paths), error))
         return false;
     if (currentIndex)
         *currentIndex = current;
     return true;
 }
 
-bool Read(CZadideListview& view, const QString& path, int* currentIndex)
+Loaded Load(const QString& path)
 {
-    const std::optional<QByteArray> bytes = text_file::ReadBytes(path);
-    if (!bytes)
-        return false;
-    const Contents contents = Parse(*bytes);
+    text_file::ReadResult read = text_file::Read(path);
+    Loaded loaded{read.status, read.reason, {}};
+    if (read.status == text_file::ReadStatus::Read)
+        loaded.contents = Parse(read.bytes);
+    return loaded;
+}
+
+void AddTo(CZadideListview& view, const Contents& contents, int* currentIndex)
+{
     if (contents.hasIndexLine && currentIndex)
         *currentIndex = contents.currentIndex;
     const CMediaClassifier classifier;
@@ -70,6 +75,14 @@ bool Read(CZadideListview& view, const QString& path, int* currentIndex)
         if (kind >= MEDIA_IMAGE && kind <= MEDIA_FLASH)
             view.AddFile(line, kind, -1);
     }
+}
+
+bool Read(CZadideListview& view, const QString& path, int* currentIndex)
+{
+    const Loaded loaded = Load(path);
+    if (loaded.status != text_file::ReadStatus::Read)
+        return false;
+    AddTo(view, loaded.contents, currentIndex);
     return true;
 }
 

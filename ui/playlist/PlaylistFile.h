@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/playlist/TextFileLines.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 class CZadideListview;
+namespace shell { struct FileError; }
 
 // The playlist file (".Km3u"): plain text, UTF-8, every line ended by CR LF.
 // Line 1 is the index of the current row when the file was written ("%d", -1
@@ -33,15 +36,30 @@ struct Contents {
 };
 Contents Parse(const QByteArray& bytes);
 
+// The playlist file at `path`, read and parsed. Any status but Read means the
+// contents are empty: the file is missing, cannot be read, or is no playlist
+// (too large, or not text).
+struct Loaded {
+    text_file::ReadStatus status = text_file::ReadStatus::Missing;
+    QString reason;  // why it was not read
+    Contents contents;
+};
+Loaded Load(const QString& path);
+
+// Appends the images, sounds, videos and Flash movies of `contents` to `view`
+// (a display name already listed is skipped). When the file had a first line,
+// its index goes to *currentIndex.
+void AddTo(CZadideListview& view, const Contents& contents, int* currentIndex);
+
 // Writes the rows of `view` to `path`, replacing the file in one step. The
 // current index written (the view's current row, or -1) goes to
-// *currentIndex. Returns false, and changes nothing, when the file cannot be written.
-bool Write(const CZadideListview& view, const QString& path, int* currentIndex);
+// *currentIndex. Returns false, and changes nothing, when the file cannot be
+// written (the reason in *error).
+bool Write(const CZadideListview& view, const QString& path, int* currentIndex,
+           shell::FileError* error = nullptr);
 
-// Appends the images, sounds, videos and Flash movies listed in the file at
-// `path` to `view` (a display name already listed is skipped). When the file
-// has a first line, its index goes to *currentIndex. Returns false, and changes
-// nothing, when the file cannot be read or is too large to be a playlist.
+// Load and AddTo in one: returns false, and changes nothing, when the file is
+// not read (missing, unreadable, or no playlist).
 bool Read(CZadideListview& view, const QString& path, int* currentIndex);
 
 }  // namespace playlist_file

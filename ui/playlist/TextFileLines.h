@@ -15,9 +15,29 @@ namespace text_file {
 // it; a wrong file picked by mistake (a movie, a device) must not be read whole.
 inline constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
-// The bytes of the file at `path`; nothing when it cannot be opened or holds
-// more than kMaxBytes.
+enum class ReadStatus {
+    Read,        // the bytes are the file's
+    Missing,     // there is no file at the path
+    Unreadable,  // it exists but cannot be read (no permission, a folder, a device)
+    TooLarge,    // it holds more than kMaxBytes
+    NotText,     // it holds bytes no text file holds (a picture, a movie)
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes;
+    QString reason;  // why it was not read, for a message
+};
+
+// Reads the regular file at `path`, reserving only what it holds.
+ReadResult Read(const QString& path);
+
+// The bytes of the file at `path`; nothing when Read gives any other status than Read.
 std::optional<QByteArray> ReadBytes(const QString& path);
+
+// Whether `bytes` can be the text of a line file: no NUL byte, and valid UTF-8
+// or GB18030.
+bool IsText(const QByteArray& bytes);
 
 // UTF-8 when the bytes are valid UTF-8 (a byte-order mark is dropped), else GB18030.
 QString Decode(const QByteArray& bytes);

@@ -103,6 +103,7 @@ void CPropertyPage1::OnInitDialog()
     disconnect(m_balanceSlider, nullptr, this, nullptr);
     m_balanceSlider->setRange(kBalanceMin, kBalanceMax);
     m_balanceSlider->setValue(settings.balancePos);
+    m_balanceOnOpen = settings.balancePos;
     connect(m_balanceSlider, &QSlider::valueChanged, this, &CPropertyPage1::OnBalanceMoved);
 
     m_initialised = true;
@@ -123,9 +124,20 @@ void CPropertyPage1::EnableStepInputs()
 
 void CPropertyPage1::OnBalanceMoved(int position)
 {
+    ApplyBalance(position);
+}
+
+void CPropertyPage1::ApplyBalance(int position)
+{
     App().settings.balancePos = position;
     if (m_balanceSink)
         m_balanceSink(static_cast<long>(position - kBalanceCentre) * 1000);
+}
+
+void CPropertyPage1::RestoreBalance()
+{
+    if (m_initialised && App().settings.balancePos != m_balanceOnOpen)
+        ApplyBalance(m_balanceOnOpen);
 }
 
 void CPropertyPage1::Save()

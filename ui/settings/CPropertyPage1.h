@@ -36,16 +36,21 @@ public:
     // Writes the controls into the settings and saves the player-control group;
     // does nothing when the page was never shown.
     void Save();
+    // Cancel: the balance the page was opened with comes back, in the settings and
+    // in effect, when the slider moved it.
+    void RestoreBalance();
 
 private:
     void OnInitDialog();
     void OnForwardTypeClicked();
     void OnBalanceMoved(int position);
+    void ApplyBalance(int position);
     void EnableStepInputs();
 
     BalanceSink m_balanceSink;
     bool m_initialised = false;
     int m_forwardType = 0;
+    int m_balanceOnOpen = 0;
     QSlider* m_balanceSlider;
     QButtonGroup* m_forwardTypeGroup;
     QSpinBox* m_framesSpin;

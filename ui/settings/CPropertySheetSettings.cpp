@@ -75,6 +75,12 @@ void CPropertySheetSettings::accept()
     QDialog::accept();
 }
 
+void CPropertySheetSettings::reject()
+{
+    m_page1.RestoreBalance();
+    QDialog::reject();
+}
+
 bool ShowSettingsDialog(QWidget* parent)
 {
     CPropertySheetSettings sheet(parent);

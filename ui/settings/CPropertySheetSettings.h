@@ -10,7 +10,7 @@ class QTabWidget;
 
 // The settings dialog "Option": the "Player Control" and "General Setting" pages.
 // A page is filled the first time its tab is shown, and only filled pages are
-// saved when OK is pressed; Cancel saves nothing.
+// saved when OK is pressed; Cancel saves nothing and puts the balance back.
 class CPropertySheetSettings : public QDialog {
     Q_OBJECT
 
@@ -35,6 +35,9 @@ public:
 
     // OK: saves the pages that were shown, then closes.
     void accept() override;
+    // Cancel and closing: nothing is saved, and a balance moved while the sheet
+    // was open goes back to what it was.
+    void reject() override;
 
 private:
     void OnPageShown(int index);

@@ -1,13 +1,19 @@
 #include "ui/bookmarks/BookmarkFile.h"
 #include "ui/bookmarks/CBookmarkListview.h"
 #include "ui/bookmarks/IBookmarkEngine.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/ScriptedShell.h"
+#include "ui/playlist/TextFileLines.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -15,7 +21,7 @@ class NoEngine : public IBookmarkEngine {
 public:
     bool HasMedia() const override { return false; }
     int GetKind() const override { return 9; }
-    int CurrentFlashFrame() override { return 0; }
+    int ShownFlashFrame() override { return 0; }
     bool GoToFlashFrame(int) override { return false; }
 };
 
@@ -109,12 +115,15 @@ TEST_F(BookmarkFileTest, DamagedOrOddFilesLoadWhatTheyCan)
 
 TEST_F(BookmarkFileTest, MissingFileLoadsAnEmptyList)
 {
+    ScriptedShell shell;
     CBookmarkListview list(&m_engine, nullptr);
     list.AddBookmark(3, QStringLiteral("old"));
     list.LoadBookmarks(PathOf(QStringLiteral("absent.bk")));
     EXPECT_EQ(list.BookmarkCount(), 0);
-    list.LoadBookmarks(m_dir.path());  // a folder, not a file
+    EXPECT_TRUE(shell.messages.empty());  // a movie without bookmarks yet
+    list.LoadBookmarks(m_dir.path());  // a folder, not a file: said so
     EXPECT_EQ(list.BookmarkCount(), 0);
+    EXPECT_EQ(shell.messages.size(), 1u);
 }
 
 TEST_F(BookmarkFileTest, FileThatIsNotUtf8IsReadAsGb18030)
@@ -135,6 +144,7 @@ TEST_F(BookmarkFileTest, FileThatIsNotUtf8IsReadAsGb18030)
     const QString path = PathOf(QStringLiteral("again.bk"));
     list.SaveBookmarks(path);
     EXPECT_EQ(ReadBytes(path), QStringLiteral("1\r\n标签-4 片头\r\n30\r\n4\r\n30\r\n").toUtf8());
+    EXPECT_EQ(ReadBytes(PathOf(QStringLiteral("movie~swf.bk"))), bytes);  // the file read is left alone
 }
 
 TEST_F(BookmarkFileTest, SavingAnEmptyListDeletesTheFile)
@@ -153,11 +163,13 @@ TEST_F(BookmarkFileTest, SavingAnEmptyListDeletesTheFile)
 
 TEST_F(BookmarkFileTest, SaveThatCannotWriteLeavesEverythingAsItWas)
 {
+    ScriptedShell shell;
     CBookmarkListview list(&m_engine, nullptr);
     list.AddBookmark(8, QStringLiteral("kept"));
     list.SaveBookmarks(PathOf(QStringLiteral("no such folder/x.bk")));
     EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("no such folder/x.bk"))));
     EXPECT_EQ(list.BookmarkCount(), 1);
+    EXPECT_EQ(shell.messages.size(), 1u);
 
     // Saving over an existing file replaces it whole.
     const QString path = WriteBytes(QByteArray(4096, 'z'));
@@ -180,3 +192,79 @@ TEST_F(BookmarkFileTest, TitleWithLineBreaksStaysOneLineInTheFile)
 }
 
 }  // namespace
+
+TEST_F(BookmarkFileTest, AFileThatCannotBeReadIsSaidOnceAndNeverDeletedOrWrittenOver)
+{
+    const QByteArray stored = "1\r\nA\r\n5\r\n0\r\n5\r\n";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"no permission", [&](const QString& path) { return hostile_files::WriteUnreadable(path, stored); }},
+        {"over the bound",
+         [&](const QString& path) { return hostile_files::WriteOversized(path, stored, text_file::kMaxBytes + 1); }},
+        {"not text", [](const QString& path) { return hostile_files::Write(path, hostile_files::BinaryGarbage()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QString::fromUtf8(c.name) + ".bk");
+        ASSERT_TRUE(c.make(path));
+        const QFileInfo before(path);
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+        ScriptedShell shell;
+        CBookmarkListview list(&m_engine, nullptr);
+
+        list.LoadBookmarks(path);  // the movie opens
+        EXPECT_EQ(list.BookmarkCount(), 0);
+        ASSERT_EQ(shell.messages.size(), 1u);
+        EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("Cannot read the bookmark file \"%1\"").arg(path)));
+        list.SaveBookmarks(path);  // and closes with no bookmarks
+        EXPECT_TRUE(QFile::exists(path));
+
+        list.LoadBookmarks(path);  // opens again: nothing more is said
+        list.AddBookmark(9, QStringLiteral("new"));
+        list.SaveBookmarks(path);  // what cannot be kept is said
+        ASSERT_EQ(shell.messages.size(), 2u);
+        EXPECT_TRUE(shell.messages[1].text.startsWith(QStringLiteral("The bookmarks of this movie were not saved")));
+
+        const QFileInfo after(path);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.lastModified(), before.lastModified());
+    }
+}
+
+TEST_F(BookmarkFileTest, AFailedSaveIsSaidOncePerFolderAndCauseAndTheOldFileStays)
+{
+    const QString folder = PathOf(QStringLiteral("TempDirctory"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString first = folder + "/~m~one~swf.bk";
+    const QByteArray old = "1\r\nold\r\n5\r\n0\r\n5\r\n";
+    ASSERT_TRUE(hostile_files::Write(first, old));
+    ASSERT_TRUE(hostile_files::MakeReadOnlyFolder(folder));
+    ScriptedShell shell;
+    CBookmarkListview list(&m_engine, nullptr);
+    {
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+        testing::internal::CaptureStderr();
+        for (const QString& movieFile : {first, folder + "/~m~two~swf.bk", first}) {
+            list.AddBookmark(7, QStringLiteral("t"));
+            list.SaveBookmarks(movieFile);
+        }
+        list.RemoveAllBookmarks();
+        list.SaveBookmarks(first);  // nor can a file there be deleted
+    }
+    hostile_files::MakeWritable(folder);
+    // One box; a line on standard error for every file not saved.
+    const QString errors = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(errors.count(QStringLiteral("The bookmarks could not be saved")), 4) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(folder + "/~m~two~swf.bk")) << errors.toStdString();
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].text.startsWith(QStringLiteral("The bookmarks could not be saved (cannot create")))
+        << shell.messages[0].text.toStdString();
+    EXPECT_EQ(ReadBytes(first), old);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"~m~one~swf.bk"});
+}

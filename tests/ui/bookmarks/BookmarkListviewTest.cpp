@@ -127,11 +127,11 @@ TEST_F(BookmarkListviewTest, AddRecordsTheFrameOfTheCommandNotOfTheConfirmation)
     EXPECT_EQ(shell.dialogTitles, QStringList{QStringLiteral("Add Bookmark")});
 }
 
-TEST_F(BookmarkListviewTest, AddWhileNotPlayingRecordsFrameZeroAndCancelAddsNothing)
+TEST_F(BookmarkListviewTest, AddWithNoFlashMovieOpenRecordsFrameZeroAndCancelAddsNothing)
 {
     ScriptedShell shell;
     m_engine.frame = 42;
-    m_engine.playing = false;
+    m_engine.kind = MEDIA_VIDEO;
     shell.dialogScripts.push_back(Answer(QString()));
     shell.dialogScripts.push_back([](QDialog& dialog) {
         dialog.findChild<QLineEdit*>()->setText(QStringLiteral("never"));

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// An engine whose answers a test sets: what is open, the frame a playing movie
-// is at, and a record of the jumps asked for.
+// An engine whose answers a test sets: what is open, whether it plays, the
+// frame it shows, and a record of the jumps asked for.
 class FakeBookmarkEngine : public IBookmarkEngine {
 public:
     bool hasMedia = true;
@@ -17,7 +17,7 @@ public:
 
     bool HasMedia() const override { return hasMedia; }
     int GetKind() const override { return kind; }
-    int CurrentFlashFrame() override { return playing ? frame : 0; }
+    int ShownFlashFrame() override { return hasMedia && kind == MEDIA_FLASH ? frame : 0; }
     bool GoToFlashFrame(int target) override
     {
         if (!playing)

@@ -72,6 +72,16 @@ protected:
         return path;
     }
 
+    // A file of a kind nothing renders: only its being there counts.
+    QString File(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not rendered");
+        return path;
+    }
+
     void Request(int kind, const QString& path)
     {
         SendAppMessage(dialog.get(), WM_PLAY_REQUEST, kind, 0, path);
@@ -279,7 +289,7 @@ TEST_F(PlayerDlgTest, PlayRequestsForEachKind)
     ASSERT_TRUE(Player()->HasMedia());
 
     // An image closes everything, stops the timer and becomes current unrendered.
-    Request(MEDIA_IMAGE, dir.filePath(QStringLiteral("pic.jpg")));
+    Request(MEDIA_IMAGE, File(QStringLiteral("pic.jpg")));
     EXPECT_EQ(Player()->GetKind(), MEDIA_IMAGE);
     EXPECT_EQ(Player()->State(), PS_STOPPED);
     EXPECT_FALSE(dialog->IsPositionTimerRunning());
@@ -289,7 +299,7 @@ TEST_F(PlayerDlgTest, PlayRequestsForEachKind)
     EXPECT_TRUE(PlayShown());
 
     for (auto [kind, name] : {std::pair{MEDIA_AUDIO, "song.mp3"}, std::pair{MEDIA_VIDEO, "clip.avi"}}) {
-        Request(kind, dir.filePath(QString::fromLatin1(name)));
+        Request(kind, File(QString::fromLatin1(name)));
         EXPECT_EQ(Player()->GetKind(), kind);
         EXPECT_EQ(Player()->State(), PS_STOPPED);
         EXPECT_TRUE(dialog->IsPositionTimerRunning());

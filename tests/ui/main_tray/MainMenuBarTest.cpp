@@ -167,3 +167,28 @@ TEST(TopWindow, TogglingDoesNotEndTheMainWindowsModalRun)
     EXPECT_EQ(dialog.exec(), 7);
     EXPECT_TRUE(toggled);
 }
+
+TEST(TopWindow, TheViewMenuShowsACheckMarkWhileTheWindowStaysOnTop)
+{
+    QWidget window;
+    CommandRecorder target;
+    auto* bar = new MainMenuBar(&target, &window);
+    window.show();
+    QAction* item = bar->Command(32783);
+    ASSERT_NE(item, nullptr);
+    QMenu* view = nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->menu() && menu->menu()->actions().contains(item))
+            view = menu->menu();
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(item->isCheckable());
+
+    // Switched by the menu item or from elsewhere (the picture's menu): the mark
+    // follows the window each time the menu opens.
+    for (bool onTop : {true, false, true}) {
+        ToggleTopWindow(&window);
+        emit view->aboutToShow();
+        EXPECT_EQ(item->isChecked(), onTop);
+    }
+}

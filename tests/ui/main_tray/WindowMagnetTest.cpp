@@ -78,6 +78,35 @@ TEST(MagnetGeometry, EdgesOnlyAttractWhenTheOtherAxisOverlaps)
     EXPECT_EQ(snap.horizontal, magnet::kNoHorizontalSnap);
 }
 
+TEST(MagnetGeometry, DockedWindowsFollowAMoveOrResizeOfTheMainWindow)
+{
+    const MagnetRect main{100, 100, 500, 400};
+    struct Case {
+        const char* what;
+        MagnetRect after;
+        MagnetRect docked;
+        MagnetRect expected;
+    } cases[] = {
+        {"moved: flush on the right", {130, 120, 530, 420}, {500, 100, 800, 400}, {530, 120, 830, 420}},
+        {"36 wider to the right", {100, 100, 536, 400}, {500, 100, 800, 400}, {536, 100, 836, 400}},
+        {"wider to the left", {64, 100, 500, 400}, {500, 100, 800, 400}, {500, 100, 800, 400}},
+        {"flush on the left", {64, 90, 500, 400}, {-100, 100, 100, 400}, {-136, 90, 64, 390}},
+        {"below, left edges lined up", {100, 100, 560, 450}, {100, 400, 300, 500}, {100, 450, 300, 550}},
+        {"below, right edges lined up", {100, 100, 560, 450}, {300, 400, 500, 500}, {360, 450, 560, 550}},
+        {"taller, bottom edges lined up", {100, 80, 500, 430}, {500, 200, 800, 400}, {500, 230, 800, 430}},
+        {"not docked stays", {130, 120, 530, 420}, {520, 120, 800, 380}, {520, 120, 800, 380}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(magnet::FollowMain(main, c.after, {c.docked}), std::vector<MagnetRect>{c.expected});
+    }
+
+    // A window docked only to a docked window moves as that one does.
+    const std::vector<MagnetRect> chain{{800, 50, 900, 90}, {500, 100, 800, 400}};
+    EXPECT_EQ(magnet::FollowMain(main, {100, 100, 536, 400}, chain),
+              (std::vector<MagnetRect>{{836, 50, 936, 90}, {536, 100, 836, 400}}));
+}
+
 TEST(MagnetGeometry, DragStepTable)
 {
     const MagnetRect work{0, 0, 1000, 800};
@@ -123,6 +152,11 @@ public:
         const MagnetRect& r = rects.at(window);
         return {r.left, r.top};
     }
+    MagnetRect ClientRect(QWidget* window) const override
+    {
+        const auto client = clients.find(window);
+        return client != clients.end() ? client->second : rects.at(window);
+    }
     MagnetRect WorkArea(QWidget*) const override { return workArea; }
     void MoveWindow(QWidget* window, const MagnetRect& rect) override
     {
@@ -133,6 +167,7 @@ public:
     bool canPlace = true;
     MagnetRect workArea{0, 0, 1920, 1080};
     std::map<QWidget*, MagnetRect> rects;
+    std::map<QWidget*, MagnetRect> clients;  // where a window has a frame
     std::vector<QWidget*> moved;
 };
 
@@ -295,6 +330,65 @@ TEST_F(WindowMagnetDrag, WorkAreaIsReadAgainAtEachDrag)
     Drag(&mainWindow, {770, 0});  // right edge 10 px short of 1280
     EXPECT_EQ(magnet->WorkArea(), (MagnetRect{0, 0, 1280, 1024}));
     EXPECT_EQ(Rect(&mainWindow).right, 1280);
+}
+
+TEST_F(WindowMagnetDrag, TheFlushPlaylistFollowsWhatTheWindowManagerDoesToTheMainWindow)
+{
+    Rect(&mainWindow) = {160, 140, 560, 440};  // moved by its title bar
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{560, 140, 860, 440}));
+
+    Rect(&mainWindow) = {160, 140, 596, 440};  // 36 wider by its right border
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{596, 140, 896, 440}));
+
+    windows->moved.clear();
+    magnet->MainWindowChanged(true);  // nothing changed
+    EXPECT_TRUE(windows->moved.empty());
+}
+
+TEST_F(WindowMagnetDrag, MovesTheProgramMadeAreFollowedOnceAndTheirLateReportsIgnored)
+{
+    // The program moves the window twice; the window system reports both later.
+    Rect(&mainWindow) = {120, 100, 520, 400};
+    magnet->MainWindowChanged(false);
+    Rect(&mainWindow) = {140, 100, 540, 400};
+    magnet->MainWindowChanged(false);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{540, 100, 840, 400}));
+
+    Rect(&mainWindow) = {120, 100, 520, 400};
+    magnet->MainWindowChanged(true);
+    Rect(&mainWindow) = {140, 100, 540, 400};
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{540, 100, 840, 400}));
+
+    // So are the reports of a drag's steps, which arrive after the drag.
+    Drag(&mainWindow, {0, 50});
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{540, 150, 840, 450}));
+    Rect(&mainWindow) = {140, 150, 540, 450};
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{540, 150, 840, 450}));
+
+    // Then the window manager moves it: followed again.
+    Rect(&mainWindow) = {100, 150, 500, 450};
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{500, 150, 800, 450}));
+}
+
+TEST_F(WindowMagnetDrag, AFrameTheWindowManagerAddsLaterDoesNotHideTheDocking)
+{
+    // The main window appears, then gets its frame without moving: only the
+    // frame changed, and nobody reports that. The playlist is put against it.
+    magnet->MainWindowChanged(false);
+    windows->clients[&mainWindow] = {100, 100, 500, 400};
+    Rect(&mainWindow) = {96, 76, 504, 404};
+    Rect(&playlist) = {504, 76, 804, 404};
+
+    // Dragged by the title bar.
+    windows->clients[&mainWindow] = {70, 120, 470, 420};
+    Rect(&mainWindow) = {66, 96, 474, 424};
+    magnet->MainWindowChanged(true);
+    EXPECT_EQ(Rect(&playlist), (MagnetRect{474, 96, 774, 424}));
 }
 
 // ---- Qt's own windows --------------------------------------------------------

@@ -3,18 +3,23 @@
 #include "engine/IBookmarkList.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ScriptedShell.h"
 #include "ui/playlist/CPlaylistDlg.h"
+#include "ui/playlist/TextFileLines.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -148,7 +153,7 @@ TEST_F(PlaylistWindow, ButtonTextsFitTheirButtonsPlainAndUnderTheSkin)
     qApp->setStyleSheet(QString());
 }
 
-TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsOwn)
+TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonShowsRepeat)
 {
     QMenu* menu = window->Menu();
     window->OnCommand(ids::ID_AUTO_SAVE_PLAYLIST);
@@ -167,14 +172,18 @@ TEST_F(PlaylistWindow, OptionsToggleWithTheirCheckMarksAndTheLoopButtonKeepsItsO
     SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
     EXPECT_EQ(App().settings.playlistLoopPlay, 1);
     EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
+    EXPECT_TRUE(loop->isChecked());
+    SendCommand(window.get(), ids::ID_REPEAT_PLAYLIST);
     EXPECT_FALSE(loop->isChecked());
 
+    loop->click();
+    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
+    EXPECT_TRUE(loop->isChecked());
+    EXPECT_TRUE(res::FindCommand(menu, ids::ID_REPEAT_PLAYLIST)->isChecked());
     loop->click();
     EXPECT_EQ(App().settings.playlistLoopPlay, 0);
     EXPECT_FALSE(loop->isChecked());
     loop->click();
-    EXPECT_EQ(App().settings.playlistLoopPlay, 1);
-    EXPECT_TRUE(loop->isChecked());
 
     // The playlist popup takes its marks from the options each time it opens.
     App().settings.playlistAutoSave = 1;
@@ -416,4 +425,134 @@ TEST_F(PlaylistWindow, WithoutADataFolderNoDefaultPlaylistIsWritten)
     AddMovies(view(), {"a"});
     window.reset();
     EXPECT_FALSE(QFile::exists("/Korvane default playlist.Km3u"));
+}
+
+TEST_F(PlaylistWindow, ADefaultPlaylistThatCannotBeReadIsSaidOnceAndNeverWrittenOver)
+{
+    const QByteArray rows = "0\r\n/m/a.swf\r\n/m/b.swf\r\n";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no permission", [&](const QString& path) { return hostile_files::WriteUnreadable(path, rows); },
+         "Permission denied"},
+        {"over the bound",
+         [&](const QString& path) { return hostile_files::WriteOversized(path, rows, text_file::kMaxBytes + 1); },
+         "it is larger than 64 MiB"},
+        {"not text", [](const QString& path) { return hostile_files::Write(path, hostile_files::BinaryGarbage()); },
+         "it is not a text file"},
+    };
+    for (const Case& c : cases) {
+        for (const int autoSave : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", auto-save " << autoSave);
+            window.reset();
+            QTemporaryDir data;
+            App().settings.currentPath = data.path();
+            App().settings.playlistAutoSave = autoSave;
+            const QString path = CPlaylistDlg::DefaultPlaylistPath();
+            ASSERT_TRUE(c.make(path));
+            const QFileInfo before(path);
+            hostile_files::PermissionsApply permissions;
+            ASSERT_TRUE(permissions.Holds());
+            ScriptedShell shell;
+
+            window = MakeWindow();
+            window->LoadDefaultPlaylist();
+            ASSERT_EQ(shell.messages.size(), 1u);
+            EXPECT_EQ(shell.messages[0].text,
+                      QStringLiteral("Cannot read the playlist \"%1\": %2. It is left as it is: the playlist will "
+                                     "not be saved over it.").arg(path, c.reason));
+            EXPECT_EQ(view().RowCount(), 0);
+            AddMovies(view(), {"new"});  // the person works on
+            window->SaveDefaultPlaylist();
+            window.reset();  // the program ends
+
+            EXPECT_EQ(shell.messages.size(), 1u);
+            const QFileInfo after(path);
+            EXPECT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.lastModified(), before.lastModified());
+            EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"Korvane default playlist.Km3u"});
+        }
+    }
+    App().settings.currentPath = folder.path();
+}
+
+TEST_F(PlaylistWindow, AFailedSaveOfTheDefaultPlaylistIsSaidOncePerCauseAndTheOldFileStaysWhole)
+{
+    const QByteArray old = "0\r\n/m/old.swf\r\n";
+    const QString path = CPlaylistDlg::DefaultPlaylistPath();
+    ASSERT_TRUE(hostile_files::Write(path, old));
+    AddMovies(view(), {"a", "b"});
+    ScriptedShell shell;
+    {
+        // A full disk: the write stops part-way.
+        hostile_files::FileSizeLimit limit(8);
+        window->SaveDefaultPlaylist();
+        window->SaveDefaultPlaylist();
+    }
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].text.startsWith(
+        QStringLiteral("The playlist could not be saved (cannot write %1: File too large)").arg(path)))
+        << shell.messages[0].text.toStdString();
+    EXPECT_EQ(Bytes(path), old);
+
+    // A read-only folder is another cause, said once as well, also at exit.
+    ASSERT_TRUE(hostile_files::MakeReadOnlyFolder(folder.path()));
+    {
+        hostile_files::PermissionsApply permissions;
+        ASSERT_TRUE(permissions.Holds());
+        window->SaveDefaultPlaylist();
+        window.reset();
+    }
+    hostile_files::MakeWritable(folder.path());
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_TRUE(shell.messages[1].text.contains("Permission denied")) << shell.messages[1].text.toStdString();
+    EXPECT_EQ(Bytes(path), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Korvane default playlist.Km3u"});
+}
+
+TEST_F(PlaylistWindow, OpeningAFileThatIsNoPlaylistKeepsTheListAndSaysSo)
+{
+    const QString garbage = folder.filePath("picture.Km3u");
+    const QString huge = folder.filePath("huge.Km3u");
+    const QString good = folder.filePath("good.Km3u");
+    ASSERT_TRUE(hostile_files::Write(garbage, hostile_files::BinaryGarbage()));
+    ASSERT_TRUE(hostile_files::WriteOversized(huge, "0\r\n/m/a.swf\r\n", text_file::kMaxBytes + 1));
+    ASSERT_TRUE(hostile_files::Write(good, "0\r\n/m/good.swf\r\n"));
+    AddMovies(view(), {"mine", "yours"});
+    ScriptedShell shell;
+
+    shell.fileAnswers = {{garbage}, {huge}};
+    window->OnCommand(ids::ID_OPEN_PLAYLIST);
+    window->OnCommand(ids::ID_OPEN_PLAYLIST);
+    EXPECT_EQ(RowNames(view()), QStringList({"mine.swf", "yours.swf"}));
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_EQ(shell.messages[0].text, QStringLiteral("\"%1\" is not a playlist.").arg(garbage));
+    EXPECT_EQ(shell.messages[1].text, QStringLiteral("\"%1\" is not a playlist.").arg(huge));
+
+    // Among several, the playlists are opened and the rest refused.
+    shell.fileAnswers = {{garbage, good}};
+    window->OnCommand(ids::ID_OPEN_PLAYLIST);
+    EXPECT_EQ(RowNames(view()), QStringList({"good.swf"}));
+    EXPECT_EQ(shell.messages.size(), 3u);
+
+    // An auto-saved list is what was shown, not an empty one.
+    window.reset();
+    EXPECT_EQ(Bytes(CPlaylistDlg::DefaultPlaylistPath()), QByteArray("-1\r\n/m/good.swf\r\n"));
+}
+
+TEST_F(PlaylistWindow, SavePlaylistAsSaysEveryTimeItCannotWrite)
+{
+    ScriptedShell shell;
+    const QString target = folder.filePath("no such folder/list");
+    shell.fileAnswers = {{target}, {target}};
+    window->OnCommand(ids::ID_SAVE_PLAYLIST_AS);
+    window->OnCommand(ids::ID_SAVE_PLAYLIST_AS);
+    ASSERT_EQ(shell.messages.size(), 2u);
+    EXPECT_TRUE(shell.messages[1].text.startsWith(QStringLiteral("The playlist could not be saved (cannot create")))
+        << shell.messages[1].text.toStdString();
 }

@@ -3,11 +3,14 @@
 #include "ui/playlist/CPlaylistDlg.h"
 #include "ui/playlist/PlaylistFile.h"
 #include "ui/playlist/TextFileLines.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,4 +218,43 @@ TEST_F(PlaylistFile, AFileTooLargeToBeAPlaylistIsNotRead)
     }
     window->LoadPlaylist(PathOf("huge.Km3u"));
     EXPECT_EQ(RowNames(view()), QStringList({"kept.swf"}));
+}
+
+TEST_F(PlaylistFile, TheReaderTellsMissingUnreadableOversizedAndBinaryFilesApart)
+{
+    using text_file::ReadStatus;
+    const QByteArray text = "0\r\n/m/a.swf\r\n";
+    ASSERT_TRUE(hostile_files::Write(PathOf("good.Km3u"), text));
+    ASSERT_TRUE(hostile_files::WriteUnreadable(PathOf("locked.Km3u"), text));
+    ASSERT_TRUE(hostile_files::WriteOversized(PathOf("huge.Km3u"), text, text_file::kMaxBytes + 1));
+    ASSERT_TRUE(hostile_files::Write(PathOf("picture.Km3u"), hostile_files::BinaryGarbage()));
+    ASSERT_TRUE(hostile_files::MakeFolderInPlaceOfFile(PathOf("folder.Km3u")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf("pipe.Km3u")).constData(), 0600), 0);
+    hostile_files::PermissionsApply permissions;
+    ASSERT_TRUE(permissions.Holds());
+
+    struct Case {
+        const char* name;
+        ReadStatus status;
+    };
+    for (const Case& c : {Case{"good.Km3u", ReadStatus::Read}, Case{"absent.Km3u", ReadStatus::Missing},
+                          Case{"locked.Km3u", ReadStatus::Unreadable}, Case{"huge.Km3u", ReadStatus::TooLarge},
+                          Case{"picture.Km3u", ReadStatus::NotText}, Case{"folder.Km3u", ReadStatus::Unreadable},
+                          Case{"pipe.Km3u", ReadStatus::Unreadable}}) {
+        SCOPED_TRACE(c.name);
+        const text_file::ReadResult result = text_file::Read(PathOf(c.name));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.bytes, c.status == ReadStatus::Read ? text : QByteArray());
+        EXPECT_EQ(result.reason.isEmpty(), c.status == ReadStatus::Read);
+    }
+    EXPECT_EQ(text_file::Read(PathOf("locked.Km3u")).reason, "Permission denied");
+}
+
+TEST_F(PlaylistFile, ReadingReservesWhatTheFileHolds)
+{
+    const QByteArray text = "0\r\n/m/a.swf\r\n";
+    ASSERT_TRUE(hostile_files::Write(PathOf("small.Km3u"), text));
+    const text_file::ReadResult result = text_file::Read(PathOf("small.Km3u"));
+    ASSERT_EQ(result.bytes, text);
+    EXPECT_LE(result.bytes.capacity(), 4096);
 }

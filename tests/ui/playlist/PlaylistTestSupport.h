@@ -18,7 +18,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Stands in for the main window: records the play requests it is sent.
+// Stands in for the main window: records the play requests it is sent, and
+// answers that the files in `unplayable` cannot be opened.
 class PlayRequestRecorder : public QObject {
 public:
     struct Request {
@@ -27,14 +28,18 @@ public:
     };
 
     std::vector<Request> requests;
+    QStringList unplayable;
 
     bool event(QEvent* event) override
     {
         if (event->type() != AppMessageEvent::eventType())
             return QObject::event(event);
         auto* message = static_cast<AppMessageEvent*>(event);
-        if (message->message == WM_PLAY_REQUEST)
+        if (message->message == WM_PLAY_REQUEST) {
             requests.push_back({static_cast<int>(message->wParam), message->text});
+            if (unplayable.contains(message->text))
+                message->result = PLAY_REQUEST_FAILED;
+        }
         return true;
     }
 

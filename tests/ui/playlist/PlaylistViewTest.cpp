@@ -127,6 +127,64 @@ TEST_F(PlaylistView, PlayItemMarksTheRowAndAsksTheMainWindow)
     EXPECT_TRUE(mainWindow.LastPath().isEmpty());
 }
 
+TEST_F(PlaylistView, RowsThatCannotBePlayedArePassedOverAndTriedOnlyWhenAskedFor)
+{
+    AddMovies(view, {"a", "b", "c", "d"});
+    mainWindow.unplayable = {"/movies/b.swf", "/movies/c.swf"};
+    const auto asked = [&] {
+        QStringList paths;
+        for (const auto& request : mainWindow.requests)
+            paths << request.path;
+        mainWindow.requests.clear();
+        return paths;
+    };
+
+    view.PlayItem(1);
+    EXPECT_EQ(asked(), QStringList({"/movies/b.swf", "/movies/c.swf", "/movies/d.swf"}));
+    EXPECT_EQ(view.FindCurrentItem(), 3);
+    EXPECT_TRUE(view.CannotPlay(1));
+    EXPECT_TRUE(view.CannotPlay(2));
+    EXPECT_FALSE(view.CannotPlay(3));
+    EXPECT_EQ(view.ToolTipTextAt(view.RowBand(1).center()), "/movies/b.swf (cannot be played)");
+
+    // Navigation passes over the marked rows without asking again.
+    view.MoveToItem(CZadideListview::MOVE_PREVIOUS);
+    EXPECT_EQ(asked(), QStringList({"/movies/a.swf"}));
+
+    // A double click tries a marked row again; one that opens now loses its mark.
+    mainWindow.unplayable = {"/movies/c.swf"};
+    view.PlayItem(1);
+    EXPECT_EQ(asked(), QStringList({"/movies/b.swf"}));
+    EXPECT_FALSE(view.CannotPlay(1));
+
+    // Nothing left that plays, with repeat on: each row not yet marked is tried
+    // once, then playback stops.
+    App().settings.playlistLoopPlay = 1;
+    mainWindow.unplayable = {"/movies/a.swf", "/movies/b.swf", "/movies/c.swf", "/movies/d.swf"};
+    view.MoveToItem(CZadideListview::MOVE_MEDIUM_ENDED);
+    EXPECT_EQ(asked(), QStringList({"/movies/d.swf", "/movies/a.swf", "/movies/b.swf", ""}));
+    EXPECT_EQ(view.CurrentText(), "No");
+    // Shuffled, the same: a new round does not make them playable again.
+    App().settings.playlistShuffle = 1;
+    view.MoveToItem(CZadideListview::MOVE_NEXT);
+    EXPECT_EQ(asked(), QStringList({""}));
+}
+
+TEST_F(PlaylistView, ThePlayingRowIsScrolledIntoView)
+{
+    for (int i = 0; i < 300; ++i)
+        view.AddFile(QStringLiteral("/m/%1.swf").arg(i), 3);
+    view.show();
+    QApplication::processEvents();
+    for (int row : {250, 3, 299}) {
+        view.PlayItem(row);
+        EXPECT_TRUE(view.viewport()->rect().contains(view.RowBand(row))) << row;
+    }
+    view.SetCurrentItem("120.swf");
+    view.MoveToItem(CZadideListview::MOVE_NEXT);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.RowBand(121)));
+}
+
 TEST_F(PlaylistView, PlayFirstSelectedPrefersTheSelectionThenRowZero)
 {
     view.PlayFirstSelected();
@@ -178,12 +236,16 @@ const NavigationCase kNavigationCases[] = {
     {"shuffle two rows all played wraps with repeat", 2, 1, {0, 1}, true, true, 0, {}, 0, 3},
     {"shuffle five skips current and played", 5, 2, {0}, false, true, 0, {2, 5, 9, 4}, 4, 3},
     {"shuffle five all played stops", 5, 2, {0, 1, 2, 3, 4}, false, true, 0, {1, 2, 3, 4, 0}, -1, 9},
-    {"shuffle five all played goes to the next neighbour", 5, 2, {0, 1, 2, 3, 4}, true, true, 0,
+    {"shuffle five all played with repeat draws a new round", 5, 2, {0, 1, 2, 3, 4}, true, true, 0,
+     {4}, 4, 3},
+    {"a new round never draws the current row", 5, 2, {0, 1, 2, 3, 4}, true, true, 0,
+     {2, 7, 1}, 1, 3},
+    {"shuffle five every draw missed goes to the next neighbour", 5, 2, {0, 1, 3, 4}, true, true, 0,
      {4, 4, 4, 4, 3}, 3, 3},
-    {"shuffle five all played goes to the previous neighbour", 5, 2, {0, 1, 2, 3, 4}, true, true, 0,
+    {"shuffle five every draw missed goes to the previous neighbour", 5, 2, {0, 1, 3, 4}, true, true, 0,
      {0, 0, 0, 0, 4}, 1, 3},
-    {"shuffle five neighbour past the end is no item", 5, 4, {0, 1, 2, 3, 4}, true, true, 0,
-     {0, 0, 0, 0, 0}, -1, 7},
+    {"shuffle five neighbour past the end is no item", 5, 4, {0, 1, 2, 3}, true, true, 0,
+     {0, 1, 2, 3, 0}, -1, 7},
     {"shuffle five only current unplayed uses a neighbour", 5, 2, {0, 1, 3, 4}, false, true, 1,
      {0, 1, 3, 4, 0}, 3, 3},
 };

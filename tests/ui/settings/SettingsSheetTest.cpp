@@ -154,9 +154,10 @@ TEST_F(SettingsSheetTest, OkAfterOpeningBothPagesWritesBothGroups)
     EXPECT_EQ(StoredDword(QStringLiteral("captureImageStore")), 1u);
 }
 
-TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingButKeepsTheBalance)
+TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingAndPutsTheBalanceBack)
 {
-    Store(QStringLiteral("Balance_pos"), 10);
+    Store(QStringLiteral("Balance_pos"), 13);
+    App().settings.balancePos = 13;
     App().settings.forwardTimeValue = 40;
 
     ScriptedShell shell;
@@ -171,12 +172,30 @@ TEST_F(SettingsSheetTest, CancelAfterMovingTheBalanceSavesNothingButKeepsTheBala
     auto sheet = NewSheet();
     EXPECT_FALSE(sheet->DoModal());
 
-    EXPECT_EQ(m_balances, std::vector<long>{-10000});
-    EXPECT_EQ(App().settings.balancePos, 0);
+    EXPECT_EQ(m_balances, (std::vector<long>{-10000, 3000}));
+    EXPECT_EQ(App().settings.balancePos, 13);
     EXPECT_EQ(App().settings.forwardTimeValue, 40);
-    EXPECT_EQ(StoredDword(QStringLiteral("Balance_pos")), 10u);
+    EXPECT_EQ(StoredDword(QStringLiteral("Balance_pos")), 13u);
     EXPECT_FALSE(StoredDword(QStringLiteral("forward_time_value")));
     EXPECT_FALSE(StoredDword(QStringLiteral("playlist_autosave")));
+
+    // The next sheet, OK on the other page: the cancelled balance is not what is saved.
+    shell.dialogScripts.push_back([](QDialog& dialog) {
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+        Press(dialog, CPropertySheetSettings::IDOK);
+        return dialog.result();
+    });
+    EXPECT_TRUE(NewSheet()->DoModal());
+    EXPECT_EQ(StoredDword(QStringLiteral("Balance_pos")), 13u);
+    EXPECT_EQ(m_balances.size(), 2u);
+
+    // Closing the sheet without moving the slider leaves the balance alone.
+    shell.dialogScripts.push_back([](QDialog& dialog) {
+        dialog.close();
+        return dialog.result();
+    });
+    EXPECT_FALSE(NewSheet()->DoModal());
+    EXPECT_EQ(m_balances.size(), 2u);
 }
 
 TEST_F(SettingsSheetTest, BalanceSliderMapsEveryPositionAndFillingItIsNoMove)

@@ -1,0 +1,67 @@
+#include "platform/shell/InstanceActivation.h"
+
+#include "tests/support/WaitUntil.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class InstanceActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_runtime.isValid());
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_savedRuntime); }
+
+    QTemporaryDir m_runtime;
+    QByteArray m_savedRuntime;
+};
+
+TEST_F(InstanceActivationTest, ASecondStartsRequestReachesTheRunningInstance)
+{
+    // A socket left behind by an instance that died does not stand in the way.
+    shell::InstanceActivation running(QStringLiteral("Korvane Is Running"));
+    QFile stale(running.SocketPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    ASSERT_TRUE(running.Listen());
+    EXPECT_TRUE(running.SocketPath().startsWith(m_runtime.path()));
+    EXPECT_EQ(QFile::permissions(running.SocketPath()) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    int requests = 0;
+    QObject::connect(&running, &shell::InstanceActivation::activationRequested, [&] { ++requests; });
+    bool answered = false;
+    // The asking side blocks, as a second start does; the running one answers from its event loop.
+    QMetaObject::invokeMethod(
+        &running, [&] { answered = shell::InstanceActivation::AskRunningInstance(QStringLiteral("Korvane Is Running")); },
+        Qt::QueuedConnection);
+    EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(InstanceActivationTest, AnythingElseOnTheSocketIsIgnoredAndNobodyListeningIsNoAnswer)
+{
+    EXPECT_FALSE(shell::InstanceActivation::AskRunningInstance(QStringLiteral("Nobody"), 200));
+
+    shell::InstanceActivation running(QStringLiteral("Korvane Is Running"));
+    ASSERT_TRUE(running.Listen());
+    int requests = 0;
+    QObject::connect(&running, &shell::InstanceActivation::activationRequested, [&] { ++requests; });
+    QLocalSocket peer;
+    peer.connectToServer(running.SocketPath());
+    ASSERT_TRUE(peer.waitForConnected(1000));
+    peer.write(QByteArray(4096, 'x'));
+    peer.flush();
+    EXPECT_TRUE(WaitUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 3000));
+    EXPECT_EQ(requests, 0);
+}
+
+}  // namespace
