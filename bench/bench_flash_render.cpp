@@ -7,10 +7,10 @@
 // a million times.
 
 #include "platform/flash/FlashPlayer.h"
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 #include "tests/support/SwfSampleMovies.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"

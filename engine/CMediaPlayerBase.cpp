@@ -9,7 +9,7 @@
 #include "engine/IBookmarkList.h"
 #include "engine/IPlayerWindow.h"
 #include "platform/flash/FlashPlayer.h"
-#include "platform/flash/SwfMovie.h"
+#include "platform/flash/swf/SwfMovie.h"
 #include "platform/shell/Shell.h"
 
 #include <QDebug>

@@ -3,10 +3,10 @@
 // player does when a movie is opened and someone drags to its end.
 
 #include "fuzz/FuzzApplication.h"
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,11 @@
 #include "platform/flash/FlashPlayer.h"
 
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
-#include "platform/flash/Timeline.h"
+#include "platform/flash/player/FrameClock.h"
+#include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -49,10 +50,12 @@ void reportProblems(const QString& path, const SwfMovie& movie)
 class FlashPlayer::Private {
 public:
     std::shared_ptr<const SwfMovie> movie;
-    std::unique_ptr<FrameRenderer> renderer;
-    Timeline timeline;
+    std::unique_ptr<ScriptedMovie> scripted;
+    RunningMovie* running = nullptr;  // the scripted movie's
+    FrameClock clock;
     StageFraming framing;
     bool playOnLoad = true;
+    bool loop = true;
     bool showMenu = true;
     bool allowFullScreen = false;
     bool leftButtonDown = false;
@@ -60,11 +63,9 @@ public:
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
-    d->timeline.setLoop(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    connect(&d->timeline, &Timeline::frameChanged, this, &FlashPlayer::onTimelineFrame);
-    connect(&d->timeline, &Timeline::reachedEnd, this, [this] { emit frameChanged(d->timeline.currentFrame()); });
+    connect(&d->clock, &FrameClock::tick, this, &FlashPlayer::onTick);
 }
 
 FlashPlayer::~FlashPlayer() = default;
@@ -76,7 +77,7 @@ long FlashPlayer::GetReadyState() const
 
 long FlashPlayer::GetTotalFrames() const
 {
-    return d->timeline.frameCount();
+    return d->running ? d->running->frameCount() : 0;
 }
 
 void FlashPlayer::SetPlaying(bool playing)
@@ -96,7 +97,9 @@ void FlashPlayer::SetScaleMode(long mode)
 
 void FlashPlayer::SetLoop(bool loop)
 {
-    d->timeline.setLoop(loop);
+    d->loop = loop;
+    if (d->running)
+        d->running->setLoop(loop);
 }
 
 void FlashPlayer::SetMovie(const QString& path)
@@ -105,23 +108,29 @@ void FlashPlayer::SetMovie(const QString& path)
         unload();
         return;
     }
-    d->timeline.stop();
+    d->clock.stop();
+    d->running = nullptr;
+    d->scripted.reset();
     d->movie = loadMovie(path);
     reportProblems(path, *d->movie);
-    d->renderer = makeFrameRenderer(d->movie);
+    d->scripted = std::make_unique<ScriptedMovie>(d->movie, path);
+    d->running = &d->scripted->running();
+    d->running->setLoop(d->loop);
+    d->running->setPlaying(d->playOnLoad);
     d->framing.resetZoom();
-    d->timeline.load(d->movie->frameCount(), d->movie->header.frameRate);
-    showCurrentFrame();
+    d->running->start();
+    update();
     emit frameChanged(0);
-    if (d->playOnLoad)
-        d->timeline.play();
+    if (d->running->frameCount() > 0)
+        d->clock.start(d->movie->header.frameRate);
     updateGeometry();
 }
 
 void FlashPlayer::unload()
 {
-    d->timeline.load(0, 0.0);
-    d->renderer.reset();
+    d->clock.stop();
+    d->running = nullptr;
+    d->scripted.reset();
     d->movie.reset();
     update();
 }
@@ -134,28 +143,40 @@ void FlashPlayer::Zoom(long percent)
 
 void FlashPlayer::Play()
 {
-    d->timeline.play();
+    if (!d->running || d->running->isPlaying())
+        return;
+    d->running->setPlaying(true);
+    d->clock.restart();
 }
 
 void FlashPlayer::StopPlay()
 {
-    d->timeline.stop();
+    if (d->running)
+        d->running->setPlaying(false);
 }
 
 void FlashPlayer::GotoFrame(long frame)
 {
-    const long last = std::max(d->timeline.frameCount() - 1, 0);
-    d->timeline.gotoFrame(static_cast<int>(std::clamp(frame, 0L, last)));
+    if (!d->running || d->running->frameCount() == 0)
+        return;
+    const long last = d->running->frameCount() - 1;
+    const int before = d->running->currentFrame();
+    d->running->gotoRootFrame(static_cast<int>(std::clamp(frame, 0L, last)));
+    if (d->running->isPlaying())
+        d->clock.restart();
+    update();
+    if (d->running->currentFrame() != before)
+        emit frameChanged(d->running->currentFrame());
 }
 
 long FlashPlayer::CurrentFrame() const
 {
-    return d->timeline.currentFrame();
+    return d->running ? std::max(d->running->currentFrame(), 0) : 0;
 }
 
 bool FlashPlayer::IsPlaying() const
 {
-    return d->timeline.isPlaying();
+    return d->running && d->running->isPlaying();
 }
 
 void FlashPlayer::SetMenu(bool showMenu)
@@ -184,9 +205,9 @@ const StageFraming& FlashPlayer::framing() const
     return d->framing;
 }
 
-Timeline& FlashPlayer::timeline()
+FrameClock& FlashPlayer::frameClock()
 {
-    return d->timeline;
+    return d->clock;
 }
 
 QTransform FlashPlayer::stageToView() const
@@ -220,7 +241,7 @@ QMenu* FlashPlayer::createPlayerMenu(QWidget* parent)
     play->setEnabled(hasFrames);
     QAction* loop = menu->addAction(tr("Loop"), this, [this](bool on) { SetLoop(on); });
     loop->setCheckable(true);
-    loop->setChecked(d->timeline.loops());
+    loop->setChecked(d->loop);
     menu->addSeparator();
     menu->addAction(tr("Rewind"), this, [this] { GotoFrame(0); })->setEnabled(hasFrames);
     menu->addAction(tr("Forward"), this, [this] { GotoFrame(CurrentFrame() + 1); })->setEnabled(hasFrames);
@@ -235,17 +256,15 @@ QSize FlashPlayer::sizeHint() const
     return d->movie->header.stageTwips.size() / 20;
 }
 
-void FlashPlayer::showCurrentFrame()
+void FlashPlayer::onTick()
 {
-    if (d->renderer && d->timeline.frameCount() > 0)
-        d->renderer->showFrame(d->timeline.currentFrame());
+    if (!d->running)
+        return;
+    const int before = d->running->currentFrame();
+    d->running->tick();
     update();
-}
-
-void FlashPlayer::onTimelineFrame(int frame)
-{
-    showCurrentFrame();
-    emit frameChanged(frame);
+    if (d->running->currentFrame() != before || d->running->reachedEnd())
+        emit frameChanged(d->running->currentFrame());
 }
 
 void FlashPlayer::paintEvent(QPaintEvent*)
@@ -253,17 +272,22 @@ void FlashPlayer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF stage = d->movie ? QRectF(d->movie->header.stageTwips) : QRectF();
     const QColor background = d->movie ? d->movie->backgroundColor : StagePainter::kLetterbox;
-    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->renderer.get());
+    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->running);
 }
 
 void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
 {
-    if (!d->renderer)
+    if (!d->running)
         return;
     bool invertible = false;
     const QTransform viewToStage = stageToView().inverted(&invertible);
-    if (invertible)
-        d->renderer->pointerMoved(viewToStage.map(viewPos), buttonDown);
+    if (!invertible)
+        return;
+    const int before = d->running->currentFrame();
+    d->running->pointerMoved(viewToStage.map(viewPos), buttonDown);
+    update();
+    if (d->running->currentFrame() != before)
+        emit frameChanged(d->running->currentFrame());
 }
 
 void FlashPlayer::mouseMoveEvent(QMouseEvent* event)

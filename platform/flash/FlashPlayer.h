@@ -11,7 +11,7 @@ namespace flash {
 
 struct SwfMovie;
 class StageFraming;
-class Timeline;
+class FrameClock;
 
 // The Flash control: a widget that loads a SWF movie from a path and plays it
 // at its own frame rate. Its members are those of the Shockwave Flash control
@@ -61,8 +61,8 @@ public:
     // Beyond the control's members: for hosts, tools and tests.
     std::shared_ptr<const SwfMovie> movie() const;
     const StageFraming& framing() const;
-    // The play head; tests give it a clock of their own and step it.
-    Timeline& timeline();
+    // The frame clock; tests give it a time of their own and step it.
+    FrameClock& frameClock();
     QTransform stageToView() const;
     bool allowsFullScreen() const;
     bool showsMenu() const;
@@ -84,8 +84,7 @@ protected:
 
 private:
     void unload();
-    void showCurrentFrame();
-    void onTimelineFrame(int frame);
+    void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 
     class Private;

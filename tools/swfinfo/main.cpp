@@ -1,8 +1,8 @@
 // swfinfo MOVIE: the header, the tags of each frame and the characters of a SWF movie.
 
-#include "platform/flash/SwfParser.h"
-#include "platform/flash/render/CharacterDictionary.h"
-#include "platform/flash/render/TagNames.h"
+#include "platform/flash/swf/SwfParser.h"
+#include "platform/flash/swf/CharacterDictionary.h"
+#include "platform/flash/swf/TagNames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,11 +1,16 @@
 // swfrender MOVIE --frame N [--size WxH] --out FILE.png
 // Renders root frame N (from 0), reached the way the player's GotoFrame reaches
 // it, at the given size (the stage size by default), background included.
+//
+// swfrender MOVIE --run N [--trace] [--size WxH] [--out FILE.png]
+// Plays the movie from its start for N frames at full speed, scripts and
+// events as in playback without the waiting; --trace prints every trace()
+// line to standard output; --out writes the last frame.
 
-#include "platform/flash/FrameRenderer.h"
+#include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +26,8 @@ namespace {
 struct Options {
     QString movie;
     int frame = -1;
+    int run = -1;
+    bool trace = false;
     QSize size;
     QString out;
 };
@@ -37,6 +44,15 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
                 error = QStringLiteral("--frame wants a frame number from 0");
                 return false;
             }
+        } else if (arg == QLatin1String("--run") && hasValue) {
+            bool ok = false;
+            options.run = args[++i].toInt(&ok);
+            if (!ok || options.run < 1) {
+                error = QStringLiteral("--run wants a number of frames from 1");
+                return false;
+            }
+        } else if (arg == QLatin1String("--trace")) {
+            options.trace = true;
         } else if (arg == QLatin1String("--size") && hasValue) {
             const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(args[++i]);
             const int w = match.hasMatch() ? match.captured(1).toInt() : 0;
@@ -55,8 +71,16 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
             return false;
         }
     }
-    if (options.movie.isEmpty() || options.frame < 0 || options.out.isEmpty()) {
-        error = QStringLiteral("a movie, --frame and --out are required");
+    if (options.movie.isEmpty() || (options.frame < 0) == (options.run < 0)) {
+        error = QStringLiteral("a movie and one of --frame and --run are required");
+        return false;
+    }
+    if (options.frame >= 0 && options.out.isEmpty()) {
+        error = QStringLiteral("--frame wants --out");
+        return false;
+    }
+    if (options.trace && options.run < 0) {
+        error = QStringLiteral("--trace goes with --run");
         return false;
     }
     return true;
@@ -75,7 +99,8 @@ int main(int argc, char** argv)
     QString error;
     if (!parseOptions(app.arguments().mid(1), options, error)) {
         err << "swfrender: " << error << "\n"
-            << "usage: swfrender MOVIE --frame N [--size WxH] --out FILE.png\n";
+            << "usage: swfrender MOVIE --frame N [--size WxH] --out FILE.png\n"
+            << "       swfrender MOVIE --run N [--trace] [--size WxH] [--out FILE.png]\n";
         return 2;
     }
     if (!QFileInfo(options.movie).isFile()) {
@@ -85,7 +110,7 @@ int main(int argc, char** argv)
     const auto movie = flash::ParseSwfFile(options.movie);
     for (const QString& problem : movie->problems)
         err << "swfrender: " << options.movie << ": " << problem << "\n";
-    if (options.frame >= movie->frameCount()) {
+    if (options.frame >= 0 && options.frame >= movie->frameCount()) {
         err << "swfrender: frame " << options.frame << " is past the movie's last frame (" << movie->frameCount()
             << " frames)\n";
         return 1;
@@ -95,17 +120,35 @@ int main(int argc, char** argv)
     if (options.size.isEmpty())
         options.size = QSize(std::max(1, qRound(stage.width() / 20.0)), std::max(1, qRound(stage.height() / 20.0)));
 
-    // The player shows frame 0 when a movie loads; GotoFrame then moves to the target.
-    auto renderer = flash::makeFrameRenderer(movie);
-    renderer->showFrame(0);
-    renderer->showFrame(options.frame);
+    flash::ScriptedMovie scripted(movie, options.movie);
+    flash::RunningMovie& running = scripted.running();
+    QTextStream out(stdout);
+    if (auto* interpreter = scripted.interpreter())
+        interpreter->setTraceSink([&](const QString& line) {
+            if (options.trace)
+                out << line << '\n';
+        });
+    if (options.run > 0) {
+        // The first frame shows on loading; each tick after it is one more frame's time.
+        running.start();
+        for (int frame = 1; frame < options.run; ++frame)
+            running.tick();
+        out.flush();
+        if (options.out.isEmpty())
+            return 0;
+    } else {
+        // The player shows frame 0 when a movie loads; GotoFrame then moves to the target.
+        running.setPlaying(false);
+        running.start();
+        running.gotoRootFrame(options.frame);
+    }
 
     QImage image(options.size, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter painter(&image);
         const flash::StageFraming framing;
         flash::StagePainter::paint(painter, image.rect(), stage, movie->backgroundColor,
-                                   framing.stageToView(stage, QSizeF(options.size)), renderer.get());
+                                   framing.stageToView(stage, QSizeF(options.size)), &running);
     }
     if (!image.save(options.out, "PNG")) {
         err << "swfrender: cannot write " << options.out << "\n";

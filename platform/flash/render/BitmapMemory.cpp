@@ -1,6 +1,6 @@
 #include "platform/flash/render/BitmapMemory.h"
 
-#include "platform/flash/render/Characters.h"
+#include "platform/flash/swf/Characters.h"
 
 #include <QDebug>
 

@@ -222,8 +222,8 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
 void DisplayListPainter::paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
                               const ColorTransform& cx)
 {
-    while (index < list.size() && (lastDepth < 0 || list[index].depth <= lastDepth)) {
-        const DisplayObject& object = list[index++];
+    while (index < list.size() && (lastDepth < 0 || list[index]->depth <= lastDepth)) {
+        const DisplayObject& object = *list[index++];
         if (object.clipDepth == 0) {
             if (object.visible)
                 paintObject(object, world, cx);
@@ -277,9 +277,9 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
     }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
-        for (const DisplayObject& child : object.children)
-            if (child.clipDepth == 0)
-                out.addPath(coverageOf(child, child.matrix * world));
+        for (const auto& child : object.children)
+            if (child->clipDepth == 0)
+                out.addPath(coverageOf(*child, child->matrix * world));
         break;
     case Character::Kind::Font:
         break;
@@ -291,12 +291,17 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
                                const ColorTransform& parentCx)
 {
     const Character* c = object.character.get();
-    if (!c)
+    if (!c && object.children.empty())
         return;
     const QTransform world = object.matrix * parentWorld;
     const ColorTransform cx = object.colorTransform.then(parentCx);
     if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
         return;  // fully transparent
+    if (!c) {  // a clip made by a script
+        size_t index = 0;
+        paintRange(object.children, index, -1, world, cx);
+        return;
+    }
     switch (c->kind) {
     case Character::Kind::Shape:
     case Character::Kind::MorphShape:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/flash/render/DisplayList.h"
+#include "platform/flash/player/DisplayObject.h"
 #include "platform/flash/render/RasterCache.h"
 
 #include <QPainter>

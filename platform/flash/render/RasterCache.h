@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/flash/render/ColorTransform.h"
+#include "platform/flash/swf/ColorTransform.h"
 
 #include <QImage>
 #include <QRect>

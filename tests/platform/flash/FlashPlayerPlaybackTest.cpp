@@ -6,7 +6,7 @@
 // takes is measured by bench_flash_render.
 
 #include "platform/flash/FlashPlayer.h"
-#include "platform/flash/Timeline.h"
+#include "platform/flash/player/FrameClock.h"
 #include "tests/support/SwfSampleMovies.h"
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ TEST(FlashPlayerPlayback, AMixedMoviePlaysAtItsFrameRateAndPaintsEveryFrame)
     player.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
     auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-    player.timeline().setClock([&] { return now; });
+    player.frameClock().setClock([&] { return now; });
     long framesChanged = 0;
     QObject::connect(&player, &flash::FlashPlayer::frameChanged, [&] { ++framesChanged; });
     player.SetMovie(path);
@@ -59,7 +59,7 @@ TEST(FlashPlayerPlayback, AMixedMoviePlaysAtItsFrameRateAndPaintsEveryFrame)
     constexpr auto kStep = std::chrono::milliseconds(5);
     for (int i = 0; i < 300; ++i) {
         now += kStep;
-        player.timeline().advance();
+        player.frameClock().advance();
         QCoreApplication::processEvents();
     }
     const long reached = player.CurrentFrame();

@@ -1,7 +1,7 @@
 #include "platform/flash/FlashPlayer.h"
 
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/SwfMovie.h"
+#include "platform/flash/swf/SwfMovie.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QAction>

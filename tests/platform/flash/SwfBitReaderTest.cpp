@@ -1,4 +1,4 @@
-#include "platform/flash/SwfBitReader.h"
+#include "platform/flash/swf/SwfBitReader.h"
 
 #include "tests/support/SwfWriter.h"
 

@@ -1,4 +1,4 @@
-#include "platform/flash/SwfParser.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include "tests/support/SwfWriter.h"
 

@@ -1,4 +1,4 @@
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/RunningMovie.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
@@ -28,7 +28,7 @@ qint64 peakResidentBytes()
 
 flash::BitmapMemory& bitmapMemoryOf(RenderedMovie& movie)
 {
-    return dynamic_cast<flash::DisplayListRenderer&>(movie.renderer()).dictionary().bitmapMemory();
+    return dynamic_cast<flash::RunningMovie&>(movie.renderer()).dictionary().bitmapMemory();
 }
 
 // Bitmap `id` placed directly at `depth`, `widthPx` x `heightPx` stage pixels from `x`.

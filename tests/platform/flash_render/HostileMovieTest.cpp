@@ -1,4 +1,4 @@
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/RunningMovie.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"
@@ -56,8 +56,8 @@ TreeSize measure(const flash::DisplayList& list, int level = 1)
     TreeSize size;
     if (!list.empty())
         size.depth = level;
-    for (const flash::DisplayObject& object : list) {
-        const TreeSize below = measure(object.children, level + 1);
+    for (const auto& object : list) {
+        const TreeSize below = measure(object->children, level + 1);
         size.objects += 1 + below.objects;
         size.depth = std::max(size.depth, below.depth);
     }
@@ -128,7 +128,7 @@ TEST(HostileMovie, SelfContainingAndExplodingClipsStayBounded)
         swf.showFrame();
         swf.emptyFrames(3);
         RenderedMovie movie(swf.bytes());
-        auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+        auto& renderer = dynamic_cast<flash::RunningMovie&>(movie.renderer());
         for (int frame = 0; frame < 4; ++frame) {
             movie.showFrame(frame);
             // The pointer over the stage and pressed: buttons change state and rebuild.
@@ -136,8 +136,8 @@ TEST(HostileMovie, SelfContainingAndExplodingClipsStayBounded)
             movie.paint();
         }
         const TreeSize size = measure(renderer.displayList());
-        EXPECT_LE(size.depth, flash::DisplayListStepper::kMaxNesting + 1) << c.name;
-        EXPECT_LE(size.objects, size_t{4} * flash::DisplayListStepper::kMaxNewObjectsPerUpdate) << c.name;
+        EXPECT_LE(size.depth, flash::RunningMovie::kMaxNesting + 1) << c.name;
+        EXPECT_LE(size.objects, size_t{4} * flash::RunningMovie::kMaxNewObjectsPerUpdate) << c.name;
     }
 }
 
@@ -146,7 +146,7 @@ TEST(HostileMovie, ClipsNestedWithinTheLimitAreDrawn)
     SwfWriter swf(100, 100);
     swf.setBackground(255, 255, 255);
     swf.tag(32, square(1));
-    const uint16_t outermost = flash::DisplayListStepper::kMaxNesting + 1;
+    const uint16_t outermost = flash::RunningMovie::kMaxNesting + 1;
     for (uint16_t id = 2; id <= outermost; ++id)
         swf.tag(DefineSprite, sprite(id, {{place(1, id - 1)}}));
     swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = outermost}));
@@ -188,14 +188,14 @@ TEST(HostileMovie, SnapshotsOfALongCrowdedMovieStayWithinTheirBudget)
     swf.tag(DefineSprite, sprite(2, {crowd}));
     swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
     swf.showFrame();
-    constexpr int kFrames = 64 * flash::DisplayListRenderer::kSnapshotInterval;
+    constexpr int kFrames = 64 * flash::RunningMovie::kSnapshotInterval;
     swf.emptyFrames(kFrames - 1);
 
     RenderedMovie movie(swf.bytes());
     movie.gotoFrame(kFrames - 1);
-    auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+    auto& renderer = dynamic_cast<flash::RunningMovie&>(movie.renderer());
     EXPECT_GT(renderer.snapshotObjects(), size_t{0});
-    EXPECT_LE(renderer.snapshotObjects(), flash::DisplayListRenderer::kMaxSnapshotObjects);
+    EXPECT_LE(renderer.snapshotObjects(), flash::RunningMovie::kMaxSnapshotObjects);
     movie.gotoFrame(kFrames / 2);  // a jump back still lands
     EXPECT_EQ(renderer.currentFrame(), kFrames / 2);
     EXPECT_EQ(measure(renderer.displayList()).objects, size_t{kShapes} + 1);
@@ -259,7 +259,7 @@ TEST(HostileMovie, BitmapTagsHoldingOtherFormatsDrawNothingAndReadNoFiles)
         movie.showFrame(0);
         const QImage out = movie.paint();
         EXPECT_TRUE(pixelNear(out, 50, 50, Qt::white, 0)) << c.name;
-        auto& renderer = dynamic_cast<flash::DisplayListRenderer&>(movie.renderer());
+        auto& renderer = dynamic_cast<flash::RunningMovie&>(movie.renderer());
         EXPECT_EQ(renderer.dictionary().get(1, 0), nullptr) << c.name << ": decoded as a bitmap";
     }
 }

@@ -4,7 +4,7 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/RunningMovie.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,7 @@ constexpr int px = 20;
 
 qint64 cachedPixels(RenderedMovie& movie)
 {
-    return dynamic_cast<flash::DisplayListRenderer&>(movie.renderer()).rasterCache().cachedPixels();
+    return dynamic_cast<flash::RunningMovie&>(movie.renderer()).rasterCache().cachedPixels();
 }
 
 int largestDifference(const QImage& a, const QImage& b)
@@ -34,7 +34,7 @@ int largestDifference(const QImage& a, const QImage& b)
 
 // A still backdrop behind moving characters, a mask and a shape tween: frames
 // painted one after another (the backdrop copied from the cache) look like the
-// same frames painted once by a fresh renderer.
+// same frames played to by a fresh renderer and painted once.
 TEST(RasterCache, FramesPaintedInTurnMatchFramesPaintedAfresh)
 {
     const QByteArray swf = SwfSampleMovies::cartoon(40);
@@ -47,7 +47,8 @@ TEST(RasterCache, FramesPaintedInTurnMatchFramesPaintedAfresh)
             continue;
         EXPECT_GT(cachedPixels(played), 0) << "the backdrop is cached by frame " << frame;
         RenderedMovie fresh(swf);
-        fresh.gotoFrame(frame);
+        for (int step = 0; step <= frame; ++step)
+            fresh.showFrame(step);
         EXPECT_LE(largestDifference(shown, fresh.paint(view)), 3) << "frame " << frame;
     }
 }

@@ -1,9 +1,9 @@
 #include "tests/platform/flash_render/RenderHarness.h"
 
 #include "platform/flash/StageFraming.h"
-#include "platform/flash/StagePainter.h"
-#include "platform/flash/SwfParser.h"
-#include "platform/flash/render/DisplayListRenderer.h"
+#include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/SwfParser.h"
 
 #include <QPainter>
 
@@ -15,7 +15,7 @@ RenderedMovie::RenderedMovie(const QByteArray& swf)
 }
 
 RenderedMovie::RenderedMovie(const QByteArray& swf, qint64 bitmapBudget)
-    : m_movie(flash::ParseSwf(swf)), m_renderer(std::make_unique<flash::DisplayListRenderer>(m_movie, bitmapBudget))
+    : m_movie(flash::ParseSwf(swf)), m_renderer(std::make_unique<flash::RunningMovie>(m_movie, bitmapBudget))
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/flash/FrameRenderer.h"
-#include "platform/flash/SwfMovie.h"
+#include "platform/flash/player/FrameRenderer.h"
+#include "platform/flash/swf/SwfMovie.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,3 +1,4 @@
+#include "platform/flash/player/RunningMovie.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"
@@ -49,14 +50,17 @@ QByteArray busyMovie()
     return swf.bytes();
 }
 
-TEST(Seek, AnyJumpShowsWhatPlayingThroughShows)
+// A jump is the Flash Player's goto on the root: the root's own objects are
+// as playing through leaves them, whichever frame the jump starts from; clips
+// placed in the frames jumped over start at their first frame.
+TEST(Seek, AnyJumpShowsWhatAJumpFromTheStartShows)
 {
     const QByteArray bytes = busyMovie();
-    RenderedMovie stepped(bytes);
     std::vector<QImage> expected;
     for (int frame = 0; frame < kFrames; ++frame) {
-        stepped.showFrame(frame);
-        expected.push_back(stepped.paint(QSize(64, 64)));
+        RenderedMovie fresh(bytes);
+        fresh.gotoFrame(frame);
+        expected.push_back(fresh.paint(QSize(64, 64)));
     }
 
     RenderedMovie jumping(bytes);
@@ -67,6 +71,33 @@ TEST(Seek, AnyJumpShowsWhatPlayingThroughShows)
     for (int target : targets) {
         jumping.showFrame(target);
         EXPECT_EQ(jumping.paint(QSize(64, 64)), expected[static_cast<size_t>(target)]) << "frame " << target;
+    }
+}
+
+// The root's objects after a jump are those of playing through (the sprite at
+// depth 20 aside, which plays on by itself when played through).
+TEST(Seek, RootObjectsAfterAJumpAreThoseOfPlayingThrough)
+{
+    const QByteArray bytes = busyMovie();
+    RenderedMovie stepped(bytes);
+    RenderedMovie jumping(bytes);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        stepped.showFrame(frame);
+        if (frame % 17 != 5)
+            continue;
+        jumping.showFrame(kFrames - 1 - frame);
+        jumping.showFrame(frame);
+        auto& a = dynamic_cast<flash::RunningMovie&>(stepped.renderer());
+        auto& b = dynamic_cast<flash::RunningMovie&>(jumping.renderer());
+        ASSERT_EQ(a.displayList().size(), b.displayList().size()) << "frame " << frame;
+        for (size_t i = 0; i < a.displayList().size(); ++i) {
+            const flash::DisplayObject& x = *a.displayList()[i];
+            const flash::DisplayObject& y = *b.displayList()[i];
+            EXPECT_EQ(x.depth, y.depth);
+            EXPECT_EQ(x.characterId, y.characterId);
+            EXPECT_EQ(x.matrix, y.matrix);
+            EXPECT_EQ(x.ratio, y.ratio);
+        }
     }
 }
 

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/flash/avm1/Heap.h"
+#include "platform/flash/avm1/Value.h"
+#include "platform/flash/player/ScriptHost.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace flash {
+class RunningMovie;
+}
+
+namespace flash::avm1 {
+
+struct Activation;
+
+// The ActionScript 1 and 2 virtual machine of one movie: it runs the blocks
+// the movie hands it (frame actions, init actions, button and clip events)
+// and event methods, on one heap shared by all of them.
+//
+// Limits as the Flash Player had them: a script that runs longer than the
+// time limit (15 s) is stopped with one line on standard error and the movie
+// goes on; calls nested deeper than kMaxCallDepth stop the script the same
+// way; arrays and strings made by scripts are bounded.
+class Interpreter : public ScriptHost {
+public:
+    static constexpr int kMaxCallDepth = 256;
+    static constexpr size_t kMaxArrayLength = 16u * 1024 * 1024;
+    static constexpr qsizetype kMaxStringLength = 64 * 1024 * 1024;
+
+    explicit Interpreter(RunningMovie& movie);
+    ~Interpreter() override;
+
+    // Where trace() lines go; standard output by default.
+    void setTraceSink(std::function<void(const QString&)> sink) { m_trace = std::move(sink); }
+    void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+
+    // ScriptHost.
+    void runActions(DisplayObject& target, const ActionBlock& code) override;
+    void callEventMethod(DisplayObject& target, const QString& name) override;
+    void objectPlaced(DisplayObject& object) override;
+    void objectRemoved(DisplayObject& object) override;
+    void settled() override;
+
+    // For the built-ins.
+    RunningMovie& movie() { return m_movie; }
+    Heap& heap() { return m_heap; }
+    int version() const { return m_version; }
+    void trace(const QString& line);
+    std::chrono::steady_clock::time_point startTime() const { return m_started; }
+
+    QString toString(const Value& value);
+    double toNumber(const Value& value);
+    bool toBoolean(const Value& value) const;
+    int32_t toInt32(const Value& value);
+    Value toPrimitive(const Value& value);
+    Object* toObject(const Value& value);
+    QString typeOf(const Value& value) const;
+
+    Value getMember(const Value& object, const QString& name);
+    void setMember(const Value& object, const QString& name, const Value& value);
+    // Calls `function` (a function object) with `thisValue` and `args`.
+    Value call(const Value& function, const Value& thisValue, std::vector<Value> args);
+    Value construct(const Value& constructor, std::vector<Value> args);
+    bool instanceOf(const Value& value, Object* constructor);
+
+    Object* newObject();
+    Object* newArray(std::vector<Value> elements = {});
+    Object* newFunction(NativeFunction function, Object* prototypeObject = nullptr);
+    // The script object of a clip or button, made when first asked for.
+    Object* objectOf(DisplayObject& object);
+    // The display object a value stands for, or null.
+    DisplayObject* displayOf(const Value& value);
+    // A target given as a path ("/a/b", "_root.a", "../b") or a clip, from `base`.
+    DisplayObject* resolveTarget(const Value& target, DisplayObject* base);
+
+    Object* global() { return m_global; }
+    struct Prototypes {
+        Object* object = nullptr;
+        Object* function = nullptr;
+        Object* array = nullptr;
+        Object* string = nullptr;
+        Object* number = nullptr;
+        Object* boolean = nullptr;
+        Object* movieClip = nullptr;
+        Object* button = nullptr;
+        Object* error = nullptr;
+    };
+    Prototypes& prototypes() { return m_protos; }
+
+    // Thrown through the interpreter by ActionThrow and caught by ActionTry.
+    struct Thrown {
+        Value value;
+    };
+
+private:
+    friend struct Activation;
+    friend class ActionRunner;
+
+    void runTopLevel(const std::function<void()>& body);
+    void collectGarbage();
+    Value callScript(Object* function, const Value& thisValue, std::vector<Value>& args);
+    bool lookupProperty(Object* object, const QString& name, Value& out);
+
+    RunningMovie& m_movie;
+    int m_version;
+    Heap m_heap;
+    Object* m_global = nullptr;
+    Prototypes m_protos;
+    std::function<void(const QString&)> m_trace;
+    std::chrono::milliseconds m_timeLimit{15000};
+    std::chrono::steady_clock::time_point m_started;
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_callDepth = 0;
+    std::vector<Activation*> m_activations;  // running, for the collector's roots
+};
+
+// Installs the global functions and the core classes on a fresh interpreter.
+void installGlobals(Interpreter& vm);
+void installMovieClip(Interpreter& vm);
+
+}  // namespace flash::avm1

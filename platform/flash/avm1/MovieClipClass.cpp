@@ -1,0 +1,226 @@
+// MovieClip: the methods scripts call on clips.
+
+#include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/Interpreter.h"
+#include "platform/flash/player/RunningMovie.h"
+
+#include <cmath>
+
+namespace flash::avm1 {
+
+namespace {
+
+using Args = std::vector<Value>;
+
+Value arg(const Args& args, size_t i)
+{
+    return i < args.size() ? args[i] : Value();
+}
+
+QTransform worldOf(const DisplayObject& object)
+{
+    QTransform world;
+    for (const DisplayObject* o = &object; o && o->parent; o = o->parent)
+        world = world * o->matrix;
+    return world;
+}
+
+QRectF localBounds(const DisplayObject& object)
+{
+    QRectF bounds;
+    if (const Character* c = object.character.get()) {
+        if (c->kind == Character::Kind::Shape)
+            bounds = static_cast<const ShapeCharacter*>(c)->bounds;
+        else if (c->kind == Character::Kind::Text)
+            bounds = static_cast<const TextCharacter*>(c)->bounds;
+        else if (c->kind == Character::Kind::EditText)
+            bounds = static_cast<const EditTextCharacter*>(c)->bounds;
+    }
+    for (const auto& child : object.children)
+        bounds |= child->matrix.mapRect(localBounds(*child));
+    return bounds;
+}
+
+// Registers `name` on the MovieClip prototype; `body` gets the clip (never null).
+void clipMethod(Interpreter& vm, Object* proto, const char* name,
+                std::function<Value(Interpreter&, DisplayObject&, Args&)> body)
+{
+    proto->set(QString::fromLatin1(name),
+               Value(vm.newFunction([body](Interpreter& vm, const Value& self, Args& args) {
+                   DisplayObject* clip = vm.displayOf(self);
+                   return clip ? body(vm, *clip, args) : Value();
+               })),
+               DONT_ENUM);
+}
+
+int frameArgument(Interpreter& vm, DisplayObject& clip, const Value& frame)
+{
+    if (frame.isString()) {
+        bool isNumber = false;
+        const int n = frame.string.toInt(&isNumber);
+        if (isNumber)
+            return n - 1;
+        return clip.timeline ? clip.timeline->frameOfLabel(frame.string) : -1;
+    }
+    const double n = vm.toNumber(frame);
+    return std::isfinite(n) ? static_cast<int>(n) - 1 : -1;
+}
+
+void gotoAnd(Interpreter& vm, DisplayObject& clip, const Value& frame, bool play)
+{
+    const int target = frameArgument(vm, clip, frame);
+    if (target < 0)
+        return;
+    vm.movie().gotoFrame(clip, target);
+    clip.playing = play;
+}
+
+int scriptDepth(Interpreter& vm, const Value& depth)
+{
+    const double d = vm.toNumber(depth);
+    return std::isfinite(d) ? static_cast<int>(std::clamp(d, -16384.0, 2130690045.0)) + DisplayObject::kScriptDepthOffset : -1;
+}
+
+void initialize(Interpreter& vm, DisplayObject* object, const Value& init)
+{
+    if (!object || !init.isObject())
+        return;
+    Object* script = vm.objectOf(*object);
+    init.object->forEach([&](const QString& name, Property& property) { vm.setMember(Value(script), name, property.value); });
+}
+
+}  // namespace
+
+void installMovieClip(Interpreter& vm)
+{
+    Object* proto = vm.newObject();
+    vm.prototypes().movieClip = proto;
+    vm.global()->set(QStringLiteral("MovieClip"),
+                     Value(vm.newFunction([](Interpreter&, const Value&, Args&) { return Value(); }, proto)), DONT_ENUM);
+    Object* buttonProto = vm.newObject();
+    vm.prototypes().button = buttonProto;
+    vm.global()->set(QStringLiteral("Button"),
+                     Value(vm.newFunction([](Interpreter&, const Value&, Args&) { return Value(); }, buttonProto)), DONT_ENUM);
+
+    clipMethod(vm, proto, "play", [](Interpreter&, DisplayObject& clip, Args&) {
+        clip.playing = true;
+        return Value();
+    });
+    clipMethod(vm, proto, "stop", [](Interpreter&, DisplayObject& clip, Args&) {
+        clip.playing = false;
+        return Value();
+    });
+    clipMethod(vm, proto, "gotoAndPlay", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        gotoAnd(vm, clip, arg(args, 0), true);
+        return Value();
+    });
+    clipMethod(vm, proto, "gotoAndStop", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        gotoAnd(vm, clip, arg(args, 0), false);
+        return Value();
+    });
+    clipMethod(vm, proto, "nextFrame", [](Interpreter& vm, DisplayObject& clip, Args&) {
+        vm.movie().gotoFrame(clip, clip.frame + 1);
+        clip.playing = false;
+        return Value();
+    });
+    clipMethod(vm, proto, "prevFrame", [](Interpreter& vm, DisplayObject& clip, Args&) {
+        vm.movie().gotoFrame(clip, clip.frame - 1);
+        clip.playing = false;
+        return Value();
+    });
+    clipMethod(vm, proto, "getDepth", [](Interpreter&, DisplayObject& clip, Args&) {
+        return Value(static_cast<double>(clip.depth - DisplayObject::kScriptDepthOffset));
+    });
+    clipMethod(vm, proto, "getNextHighestDepth", [](Interpreter&, DisplayObject& clip, Args&) {
+        int highest = -1;
+        for (const auto& child : clip.children)
+            highest = std::max(highest, child->depth - DisplayObject::kScriptDepthOffset);
+        return Value(static_cast<double>(highest + 1));
+    });
+    clipMethod(vm, proto, "getInstanceAtDepth", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        DisplayObject* child = clip.childAtDepth(scriptDepth(vm, arg(args, 0)));
+        return child ? Value(vm.objectOf(*child)) : Value();
+    });
+    clipMethod(vm, proto, "swapDepths", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        const Value target = arg(args, 0);
+        if (DisplayObject* other = vm.displayOf(target); other && other->parent == clip.parent)
+            vm.movie().swapDepths(clip, other->depth);
+        else if (!target.isObject())
+            vm.movie().swapDepths(clip, scriptDepth(vm, target));
+        return Value();
+    });
+    clipMethod(vm, proto, "createEmptyMovieClip", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        DisplayObject* made = vm.movie().createChild(clip, 0, scriptDepth(vm, arg(args, 1)), vm.toString(arg(args, 0)));
+        return made ? Value(vm.objectOf(*made)) : Value();
+    });
+    clipMethod(vm, proto, "attachMovie", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        const uint16_t id = vm.movie().exportedCharacter(vm.toString(arg(args, 0)));
+        if (!id)
+            return Value();
+        DisplayObject* made = vm.movie().createChild(clip, id, scriptDepth(vm, arg(args, 2)), vm.toString(arg(args, 1)));
+        initialize(vm, made, arg(args, 3));
+        return made ? Value(vm.objectOf(*made)) : Value();
+    });
+    clipMethod(vm, proto, "duplicateMovieClip", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        if (!clip.parent)
+            return Value();
+        DisplayObject* made = vm.movie().createChild(*clip.parent, clip.characterId, scriptDepth(vm, arg(args, 1)),
+                                                     vm.toString(arg(args, 0)));
+        if (made) {
+            made->matrix = clip.matrix;
+            made->colorTransform = clip.colorTransform;
+            made->clipActions = clip.clipActions;
+            initialize(vm, made, arg(args, 2));
+        }
+        return made ? Value(vm.objectOf(*made)) : Value();
+    });
+    clipMethod(vm, proto, "removeMovieClip", [](Interpreter& vm, DisplayObject& clip, Args&) {
+        // Only clips made by scripts (or moved to a script depth) can be removed.
+        if (clip.depth >= DisplayObject::kScriptDepthOffset && clip.parent)
+            vm.movie().removeObject(clip);
+        return Value();
+    });
+    clipMethod(vm, proto, "getBounds", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        QRectF bounds = worldOf(clip).mapRect(localBounds(clip));
+        if (DisplayObject* space = vm.displayOf(arg(args, 0)))
+            bounds = worldOf(*space).inverted().mapRect(bounds);
+        Object* out = vm.newObject();
+        out->set(QStringLiteral("xMin"), Value(bounds.left() / 20.0));
+        out->set(QStringLiteral("xMax"), Value(bounds.right() / 20.0));
+        out->set(QStringLiteral("yMin"), Value(bounds.top() / 20.0));
+        out->set(QStringLiteral("yMax"), Value(bounds.bottom() / 20.0));
+        return Value(out);
+    });
+    auto convertPoint = [](bool toGlobal) {
+        return [toGlobal](Interpreter& vm, DisplayObject& clip, Args& args) {
+            const Value point = arg(args, 0);
+            if (!point.isObject())
+                return Value();
+            const QPointF p(vm.toNumber(vm.getMember(point, QStringLiteral("x"))) * 20.0,
+                            vm.toNumber(vm.getMember(point, QStringLiteral("y"))) * 20.0);
+            const QTransform world = worldOf(clip);
+            const QPointF out = toGlobal ? world.map(p) : world.inverted().map(p);
+            vm.setMember(point, QStringLiteral("x"), Value(out.x() / 20.0));
+            vm.setMember(point, QStringLiteral("y"), Value(out.y() / 20.0));
+            return Value();
+        };
+    };
+    clipMethod(vm, proto, "localToGlobal", convertPoint(true));
+    clipMethod(vm, proto, "globalToLocal", convertPoint(false));
+    clipMethod(vm, proto, "hitTest", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        const QRectF mine = worldOf(clip).mapRect(localBounds(clip));
+        if (args.size() >= 2) {
+            const QPointF p(vm.toNumber(args[0]) * 20.0, vm.toNumber(args[1]) * 20.0);
+            return Value(mine.contains(p));
+        }
+        DisplayObject* other = vm.resolveTarget(arg(args, 0), &clip);
+        if (!other)
+            return Value(false);
+        return Value(mine.intersects(worldOf(*other).mapRect(localBounds(*other))));
+    });
+    clipMethod(vm, proto, "startDrag", [](Interpreter&, DisplayObject&, Args&) { return Value(); });
+    clipMethod(vm, proto, "stopDrag", [](Interpreter&, DisplayObject&, Args&) { return Value(); });
+    clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject&, Args&) { return Value(vm.version()); });
+}
+
+}  // namespace flash::avm1

@@ -1,0 +1,79 @@
+#include "platform/flash/player/DisplayObject.h"
+
+#include <algorithm>
+
+namespace flash {
+
+namespace {
+
+DisplayList::const_iterator findDepth(const DisplayList& list, int depth)
+{
+    return std::lower_bound(list.begin(), list.end(), depth,
+                            [](const std::unique_ptr<DisplayObject>& o, int d) { return o->depth < d; });
+}
+
+}  // namespace
+
+DisplayObject::DisplayObject(Type t, int d, std::shared_ptr<const Character> c, uint16_t id)
+    : type(t), depth(d), characterId(id), character(std::move(c))
+{
+}
+
+const ButtonCharacter* DisplayObject::button() const
+{
+    return type == Type::Button && character ? static_cast<const ButtonCharacter*>(character.get()) : nullptr;
+}
+
+DisplayObject* DisplayObject::childAtDepth(int d) const
+{
+    auto at = findDepth(children, d);
+    return at != children.end() && (*at)->depth == d ? at->get() : nullptr;
+}
+
+DisplayObject* DisplayObject::childNamed(const QString& wanted, bool caseSensitive) const
+{
+    const auto sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (const auto& child : children)
+        if (!child->removed && child->name.compare(wanted, sensitivity) == 0 && !child->name.isEmpty())
+            return child.get();
+    return nullptr;
+}
+
+DisplayObject& DisplayObject::insertChild(std::unique_ptr<DisplayObject> child)
+{
+    child->parent = this;
+    auto at = findDepth(children, child->depth);
+    const auto offset = at - children.begin();
+    return **children.insert(children.begin() + offset, std::move(child));
+}
+
+std::unique_ptr<DisplayObject> DisplayObject::takeChild(int d)
+{
+    auto at = findDepth(children, d);
+    if (at == children.end() || (*at)->depth != d)
+        return nullptr;
+    const auto offset = at - children.begin();
+    std::unique_ptr<DisplayObject> child = std::move(children[static_cast<size_t>(offset)]);
+    children.erase(children.begin() + offset);
+    return child;
+}
+
+DisplayObject* DisplayObject::root()
+{
+    DisplayObject* object = this;
+    while (object->parent)
+        object = object->parent;
+    return object;
+}
+
+QString DisplayObject::targetPath() const
+{
+    if (!parent)
+        return QStringLiteral("/");
+    QString path;
+    for (const DisplayObject* object = this; object->parent; object = object->parent)
+        path.prepend(QLatin1Char('/') + object->name);
+    return path;
+}
+
+}  // namespace flash

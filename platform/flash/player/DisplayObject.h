@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/flash/swf/Characters.h"
+#include "platform/flash/swf/ClipActions.h"
+#include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/DisplayTimeline.h"
+
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace flash {
+
+class DisplayObject;
+using DisplayList = std::vector<std::unique_ptr<DisplayObject>>;
+
+// One live object of the running movie: a shape, text or bitmap placed on a
+// timeline, a clip with its own playhead and children, or a button. Objects
+// keep their identity from the frame that places them to the one that
+// removes them, so scripts can hold on to them and change them.
+class DisplayObject {
+public:
+    enum class Type { Graphic, Clip, Button };
+    // What a button shows and how it reacts, as the pointer moves over it.
+    enum class ButtonTracking : uint8_t { Idle, OverUp, OverDown, OutDown };
+
+    // Depths from timelines are those of the file (1..65535); scripts place
+    // objects at their own depth plus this, as the Flash Player did.
+    static constexpr int kScriptDepthOffset = 16384;
+
+    DisplayObject(Type type, int depth, std::shared_ptr<const Character> character, uint16_t characterId);
+
+    const Type type;
+    int depth = 0;
+    uint16_t characterId = 0;
+    std::shared_ptr<const Character> character;  // null for an unknown or damaged character; also for the root
+    QTransform matrix;
+    ColorTransform colorTransform;
+    uint16_t ratio = 0;
+    uint16_t clipDepth = 0;   // > 0: a mask over depths up to this one
+    bool visible = true;
+    QString name;
+    int placedAt = 0;         // the parent's frame that placed it; -1 when a script did
+    bool transformedByScript = false;  // the timeline no longer moves it
+    uint8_t nesting = 0;      // how many clips and buttons hold it
+    DisplayObject* parent = nullptr;
+    DisplayList children;     // sorted by depth
+    bool removed = false;     // taken off the stage; kept until the tick's scripts are done
+
+    // Clips.
+    const DisplayTimeline* timeline = nullptr;
+    std::shared_ptr<const Character> timelineOwner;  // keeps `timeline` alive
+    int frame = 0;            // from 0
+    bool playing = true;
+    bool loaded = false;      // its load event has been sent
+    std::shared_ptr<const ClipActions> clipActions;
+
+    // Buttons.
+    uint8_t buttonState = ButtonCharacter::Up;
+    ButtonTracking tracking = ButtonTracking::Idle;
+
+    // The script object that speaks for it, owned by the script heap.
+    void* scriptObject = nullptr;
+
+    bool isClip() const { return type == Type::Clip; }
+    int frameCount() const { return timeline ? timeline->frameCount() : 0; }
+    const ButtonCharacter* button() const;
+
+    DisplayObject* childAtDepth(int depth) const;
+    // The child called `name`; names compare without case before SWF 7.
+    DisplayObject* childNamed(const QString& name, bool caseSensitive) const;
+    // Inserts `child` at its depth (replacing nothing: the depth must be free).
+    DisplayObject& insertChild(std::unique_ptr<DisplayObject> child);
+    // Takes the child at `depth` out of the list.
+    std::unique_ptr<DisplayObject> takeChild(int depth);
+    DisplayObject* root();
+    // The slash-free dot path the Flash Player reports as _target ("/a/b" style is built from it).
+    QString targetPath() const;
+};
+
+}  // namespace flash

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/flash/swf/ClipActions.h"
+
+#include <QString>
+
+namespace flash {
+
+class DisplayObject;
+
+// What the running movie asks of the script interpreter. The movie decides
+// when scripts run (the order of a tick, gotos, events); the host runs them.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+
+    // Runs a block of actions with `target` as the clip they belong to.
+    virtual void runActions(DisplayObject& target, const ActionBlock& code) = 0;
+    // Calls the event method `name` ("onEnterFrame", "onLoad", ...) of the
+    // object's script object, when it has one.
+    virtual void callEventMethod(DisplayObject& target, const QString& name) = 0;
+    // A named object joined the stage, or left it (its script object forgets it).
+    virtual void objectPlaced(DisplayObject& object) = 0;
+    virtual void objectRemoved(DisplayObject& object) = 0;
+    // Nothing is queued or running: a good moment to free what scripts no longer reach.
+    virtual void settled() {}
+};
+
+}  // namespace flash

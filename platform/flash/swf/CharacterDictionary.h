@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/flash/render/BitmapMemory.h"
+#include "platform/flash/swf/SwfMovie.h"
+#include "platform/flash/swf/Characters.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace flash {
+
+// The movie's characters by id. Definition tags are indexed up front and
+// decoded the first time a character is asked for, then kept; a damaged
+// definition yields null (the character draws nothing) and is not retried.
+//
+// Old movies (and ffmpeg's SWF muxer) free an id and define it again in a
+// later frame, so each id holds its definitions in frame order and a lookup
+// names the root frame it is made for.
+class CharacterDictionary {
+public:
+    explicit CharacterDictionary(std::shared_ptr<const SwfMovie> movie,
+                                 qint64 bitmapBudget = BitmapMemory::kDefaultBudget);
+
+    // The character `id` as defined at root frame `frame`.
+    std::shared_ptr<const Character> get(uint16_t id, int frame);
+
+    struct Definition {
+        uint16_t id;
+        uint16_t tagCode;
+        int frame;  // root frame of the definition
+    };
+    const std::vector<Definition>& definitions() const { return m_definitions; }
+
+    // What the movie's decoded bitmaps take; a renderer starts a paint on it.
+    BitmapMemory& bitmapMemory() { return *m_bitmapMemory; }
+
+    static bool isDefinitionTag(uint16_t code);
+
+private:
+    using Dependency = std::pair<uint16_t, size_t>;  // id and definition index
+    struct Decoded {
+        std::shared_ptr<const Character> character;
+        std::vector<Dependency> dependencies;  // redefined ids it was decoded against
+    };
+    struct Definitions {
+        std::vector<std::pair<int, const SwfTag*>> byFrame;
+        std::unordered_map<size_t, std::vector<Decoded>> decoded;  // by definition, those asked for
+    };
+
+    size_t definitionAt(const Definitions& definitions, int frame) const;
+    std::unique_ptr<Character> decode(const SwfTag& tag, int frame);
+    std::shared_ptr<const Character> dependency(uint16_t id, int frame);
+
+    std::shared_ptr<const SwfMovie> m_movie;
+    std::unordered_map<uint16_t, Definitions> m_entries;
+    std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_fontInfos;
+    std::vector<Definition> m_definitions;
+    QByteArray m_jpegTables;
+    std::shared_ptr<BitmapMemory> m_bitmapMemory;
+    std::set<Dependency> m_decoding;                  // guards against definitions that refer to themselves
+    std::vector<std::vector<Dependency>> m_recording;  // dependencies of the decodes under way
+};
+
+}  // namespace flash
