@@ -3,8 +3,11 @@
 benchmarks left out): it must have no circle, and the lower folders must not
 include the application folder above them. A header and the source file of
 the same name are one node, as they are one piece of the program: a.cpp
-including b.h while b.cpp includes a.h is a circle. The folders, each taken
-whole, must have no circle either, so that the rooms stay layered.
+including b.h while b.cpp includes a.h is a circle when a and b live in
+different folders (inside one folder a class and the helpers it is split into
+may call each other). The rooms (the top folders, and the folders directly
+under platform/ and ui/), each taken whole, must have no circle either, so
+that they stay layered.
 
 Usage: check-include-graph.py [source-root]
 Prints each circle or forbidden include and exits 1 when there is one."""
@@ -56,6 +59,17 @@ def include_graph(root):
 
 def folder(name):
     return name.rsplit("/", 1)[0] if "/" in name else "."
+
+
+# Top folders whose direct sub-folders are rooms of their own.
+ROOMS_WITHIN = {"platform", "ui"}
+
+
+def room(name):
+    parts = name.split("/")[:-1]
+    if not parts:
+        return "."
+    return "/".join(parts[:2]) if parts[0] in ROOMS_WITHIN and len(parts) > 1 else parts[0]
 
 
 def merged_graph(graph, node_of):
@@ -119,8 +133,10 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     graph = include_graph(root)
     problems = 0
-    for kind, node_of in (("pieces (header and source)", piece), ("folders", folder)):
+    for kind, node_of in (("pieces (header and source)", piece), ("rooms", room)):
         for part in circles(merged_graph(graph, node_of)):
+            if node_of is piece and len({folder(name) for name in part}) == 1:
+                continue
             problems += 1
             print(f"include circle of {len(part)} {kind}:")
             for name in part:

@@ -1,7 +1,7 @@
 #include "platform/flash/swf/BitmapDecoder.h"
 
 #include "platform/flash/swf/SwfBitReader.h"
-#include "platform/flash/render/BitmapMemory.h"
+#include "platform/flash/swf/BitmapMemory.h"
 
 #include <QBuffer>
 #include <QImageReader>

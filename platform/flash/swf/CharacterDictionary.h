@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/flash/render/BitmapMemory.h"
+#include "platform/flash/swf/BitmapMemory.h"
 #include "platform/flash/swf/SwfMovie.h"
 #include "platform/flash/swf/Characters.h"
 

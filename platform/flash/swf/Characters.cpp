@@ -1,6 +1,6 @@
 #include "platform/flash/swf/Characters.h"
 
-#include "platform/flash/render/BitmapMemory.h"
+#include "platform/flash/swf/BitmapMemory.h"
 #include "platform/flash/swf/MorphInterpolation.h"
 
 #include <algorithm>

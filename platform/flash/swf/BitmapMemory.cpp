@@ -1,4 +1,4 @@
-#include "platform/flash/render/BitmapMemory.h"
+#include "platform/flash/swf/BitmapMemory.h"
 
 #include "platform/flash/swf/Characters.h"
 
