@@ -436,10 +436,9 @@ void RunningMovie::removeObject(DisplayObject& object)
             break;
         }
     }
+    // Freed when the update is over: the tick may still hold it, and its unload handlers are queued.
     if (taken)
         m_removed.push_back(std::move(taken));
-    if (m_runDepth == 0 && m_queue.empty())
-        freeRemoved();
 }
 
 void RunningMovie::swapDepths(DisplayObject& object, int depth)
@@ -595,8 +594,13 @@ void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)
     m_pointer = stageTwips;
     m_pointerDown = buttonDown;
     beginUpdate();
-    const uint32_t events = (moved ? CLIP_MOUSE_MOVE : 0) | (pressed ? CLIP_MOUSE_DOWN : 0)
-                            | (released ? CLIP_MOUSE_UP : 0);
+    uint32_t events = 0;
+    if (moved)
+        events |= CLIP_MOUSE_MOVE;
+    if (pressed)
+        events |= CLIP_MOUSE_DOWN;
+    if (released)
+        events |= CLIP_MOUSE_UP;
     if (events)
         sendMouseEvents(*m_root, events);
     updateButtons(*m_root, QTransform());
