@@ -97,6 +97,9 @@ protected:
     // is already on standard error.
     void NoteOpenFailure(const QString& path, const QString& reason, bool written);
     bool FlashPlaying() const;
+    // A script stopped the movie before its last frame: a menu or a preloader
+    // waiting for the person, not the end of the movie.
+    bool FlashWaitsBeforeItsEnd() const;
     // Flash fast forward and rewind by the forward settings; 0 when done, 1 when not playing.
     int FlashFastForward();
     int FlashRewind();

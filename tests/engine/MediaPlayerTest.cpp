@@ -6,6 +6,7 @@
 #include "engine/CMediaPlayer.h"
 #include "engine/CShockwaveflash1.h"
 #include "engine/MediaPlayerSlot.h"
+#include "tests/support/ActionAssembler.h"
 #include "tests/support/ScriptedShell.h"
 #include "tests/support/SwfWriter.h"
 
@@ -237,6 +238,30 @@ TEST_F(MediaPlayerTest, FastForwardByPercentage)
     player->Seek(20);
     player->Rewind();
     EXPECT_EQ(player->CurrentFlashFrame(), 0);
+}
+
+TEST_F(MediaPlayerTest, AMovieItsScriptStopsBeforeTheEndWaitsAndOneStoppedOnItsLastFrameEnds)
+{
+    struct Case {
+        const char* name;
+        int stopFrame;
+        bool ends;
+    };
+    for (const Case& c : {Case{"menu.swf", 0, false}, Case{"finale.swf", 11, true}}) {
+        SwfWriter writer(550, 400, 120.0);
+        writer.emptyFrames(c.stopFrame);
+        writer.tag(12, assembleActions(QStringLiteral("stop")));
+        writer.emptyFrames(12 - c.stopFrame);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writer.save(path));
+        ASSERT_TRUE(player->Open(path));
+        EXPECT_EQ(TickUntilEnded(c.ends ? 5000 : 500), c.ends) << c.name;
+        if (!c.ends) {
+            EXPECT_EQ(player->State(), PS_PLAYING) << c.name;
+            EXPECT_EQ(flash->CurrentFrame(), c.stopFrame) << c.name;
+            player->Close();
+        }
+    }
 }
 
 TEST_F(MediaPlayerTest, FastForwardPastTheEndEndsTheMovie)
