@@ -1054,27 +1054,35 @@ HRESULT DvdGraph::PlayChapterInTitle(int title, int chapter)
                     [&] { return dvdnav_part_play(m_nav->raw(), title, chapter) == DVDNAV_STATUS_OK; });
 }
 
+// Next, previous and again count from the chapter shown, not from where the
+// navigator has read ahead to.
 HRESULT DvdGraph::PlayNextChapter()
 {
-    if (!m_nav)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayNext_Chapter, [&] { return dvdnav_next_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    return playShownChapter(UOP_FLAG_PlayNext_Chapter, +1);
 }
 
 HRESULT DvdGraph::PlayPrevChapter()
 {
-    if (!m_nav)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayPrev_Or_Replay_Chapter,
-                    [&] { return dvdnav_prev_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    return playShownChapter(UOP_FLAG_PlayPrev_Or_Replay_Chapter, -1);
 }
 
 HRESULT DvdGraph::ReplayChapter()
 {
+    return playShownChapter(UOP_FLAG_PlayPrev_Or_Replay_Chapter, 0);
+}
+
+HRESULT DvdGraph::playShownChapter(quint32 forbiddenBy, int step)
+{
     if (!m_nav)
         return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayPrev_Or_Replay_Chapter,
-                    [&] { return dvdnav_top_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    const NavLocation shown = shownLocation();
+    if (shown.domain != DVD_DOMAIN_Title || shown.title < 1 || shown.title > m_disc->titles.size())
+        return VFW_E_DVD_INVALIDDOMAIN;
+    const int chapter = shown.chapter + step;
+    if (chapter < 1 || chapter > m_disc->titles[shown.title - 1].chapters)
+        return E_FAIL;
+    return navigate(forbiddenBy,
+                    [&] { return dvdnav_part_play(m_nav->raw(), shown.title, chapter) == DVDNAV_STATUS_OK; });
 }
 
 HRESULT DvdGraph::ShowMenu(DVD_MENU_ID menu)
