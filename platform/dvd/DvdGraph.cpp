@@ -299,11 +299,11 @@ void DvdGraph::handleNavEvent(int event, const quint8* block, std::unique_lock<s
         const auto* change = reinterpret_cast<const dvdnav_audio_stream_change_event_t*>(block);
         // The physical number names the stream only with its kind (AC-3 0 and
         // MPEG audio 0 are two streams), so the kind comes from the logical
-        // stream. The event's logical number is garbage at times (15 at a
-        // title's start): only a stream the disc has is taken from it.
+        // stream. The event carries the stream register, which holds 15
+        // ("none chosen") until a stream is chosen: the disc's first stream plays then.
         int logical = change->logical;
         if (logical < 0 || logical > 7 || dvdnav_audio_stream_format(nav, quint8(logical)) == 0xFFFF)
-            logical = change->physical >= 0 ? dvdnav_get_audio_logical_stream(nav, quint8(change->physical)) : -1;
+            logical = change->physical >= 0 ? 0 : -1;
         if (change->physical >= 0)
             m_audioStream = change->physical;
         if (logical >= 0) {
