@@ -299,11 +299,11 @@ void DvdGraph::handleNavEvent(int event, const quint8* block, std::unique_lock<s
         const auto* change = reinterpret_cast<const dvdnav_audio_stream_change_event_t*>(block);
         // The physical number names the stream only with its kind (AC-3 0 and
         // MPEG audio 0 are two streams), so the kind comes from the logical
-        // stream. The event's logical number is garbage at times (15 at a
-        // title's start): only a stream the disc has is taken from it.
+        // stream. The event carries the stream register, which holds 15
+        // ("none chosen") until a stream is chosen: the disc's first stream plays then.
         int logical = change->logical;
         if (logical < 0 || logical > 7 || dvdnav_audio_stream_format(nav, quint8(logical)) == 0xFFFF)
-            logical = change->physical >= 0 ? dvdnav_get_audio_logical_stream(nav, quint8(change->physical)) : -1;
+            logical = change->physical >= 0 ? 0 : -1;
         if (change->physical >= 0)
             m_audioStream = change->physical;
         if (logical >= 0) {
@@ -1054,27 +1054,35 @@ HRESULT DvdGraph::PlayChapterInTitle(int title, int chapter)
                     [&] { return dvdnav_part_play(m_nav->raw(), title, chapter) == DVDNAV_STATUS_OK; });
 }
 
+// Next, previous and again count from the chapter shown, not from where the
+// navigator has read ahead to.
 HRESULT DvdGraph::PlayNextChapter()
 {
-    if (!m_nav)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayNext_Chapter, [&] { return dvdnav_next_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    return playShownChapter(UOP_FLAG_PlayNext_Chapter, +1);
 }
 
 HRESULT DvdGraph::PlayPrevChapter()
 {
-    if (!m_nav)
-        return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayPrev_Or_Replay_Chapter,
-                    [&] { return dvdnav_prev_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    return playShownChapter(UOP_FLAG_PlayPrev_Or_Replay_Chapter, -1);
 }
 
 HRESULT DvdGraph::ReplayChapter()
 {
+    return playShownChapter(UOP_FLAG_PlayPrev_Or_Replay_Chapter, 0);
+}
+
+HRESULT DvdGraph::playShownChapter(quint32 forbiddenBy, int step)
+{
     if (!m_nav)
         return VFW_E_DVD_INVALIDDOMAIN;
-    return navigate(UOP_FLAG_PlayPrev_Or_Replay_Chapter,
-                    [&] { return dvdnav_top_pg_search(m_nav->raw()) == DVDNAV_STATUS_OK; });
+    const NavLocation shown = shownLocation();
+    if (shown.domain != DVD_DOMAIN_Title || shown.title < 1 || shown.title > m_disc->titles.size())
+        return VFW_E_DVD_INVALIDDOMAIN;
+    const int chapter = shown.chapter + step;
+    if (chapter < 1 || chapter > m_disc->titles[shown.title - 1].chapters)
+        return E_FAIL;
+    return navigate(forbiddenBy,
+                    [&] { return dvdnav_part_play(m_nav->raw(), shown.title, chapter) == DVDNAV_STATUS_OK; });
 }
 
 HRESULT DvdGraph::ShowMenu(DVD_MENU_ID menu)

@@ -175,6 +175,7 @@ private:
     HRESULT navigate(quint32 forbiddenBy, const std::function<bool()>& command);
     HRESULT checkAllowed(quint32 forbiddenBy) const;
     HRESULT playDirect(int title, int chapter);
+    HRESULT playShownChapter(quint32 forbiddenBy, int step);
     bool buttonAt(QPoint point, int& x, int& y) const;
     bool runNavCommand(const std::array<quint8, 8>& bytes);
     quint32 currentUopsLocked() const;

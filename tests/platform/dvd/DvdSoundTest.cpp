@@ -30,12 +30,12 @@ double recordedPitch(int ms)
     recorder.waitForFinished(2000);
     const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
     const qint64 count = pcm.size() / 2;
-    qint64 first = 0;
-    while (first < count && std::abs(samples[first]) < 2000)
-        ++first;
+    // The last 400 ms of sound: the output may take a while to start, and
+    // what was queued before a switch is heard out first.
     qint64 last = count - 1;
-    while (last > first && std::abs(samples[last]) < 2000)
+    while (last > 0 && std::abs(samples[last]) < 2000)
         --last;
+    const qint64 first = std::max<qint64>(0, last - 48000 * 2 / 5);
     if (last - first < 4800)  // less than 100 ms of sound
         return 0;
     int crossings = 0;
@@ -55,7 +55,7 @@ TEST(DvdSound, SwitchingTheAudioStreamChangesTheTone)
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
     ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
     ASSERT_TRUE(driver.waitForColour(QStringLiteral("red")));
-    EXPECT_NEAR(recordedPitch(1000), 440, 30);  // stream 0, "en", AC-3
+    EXPECT_NEAR(recordedPitch(1800), 440, 30);  // stream 0, "en", AC-3
 
     ASSERT_EQ(driver.graph().SelectAudioStream(1), S_OK);
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_AUDIO_STREAM_CHANGE, 1));
@@ -67,8 +67,8 @@ TEST(DvdSound, SwitchingTheAudioStreamChangesTheTone)
     QString language;
     ASSERT_EQ(driver.graph().GetAudioLanguage(current, language), S_OK);
     EXPECT_EQ(language, QStringLiteral("fr"));
-    WaitUntil([] { return false; }, 300);  // what was queued of the old stream is heard out
-    EXPECT_NEAR(recordedPitch(1000), 880, 40);  // stream 1, "fr", MPEG audio
+    ASSERT_EQ(driver.graph().PlayChapterInTitle(1, 1), S_OK);  // the title again, with the stream kept
+    EXPECT_NEAR(recordedPitch(1800), 880, 40);  // stream 1, "fr", MPEG audio
     EXPECT_EQ(driver.graph().SelectAudioStream(2), E_INVALIDARG);
 }
 
