@@ -228,7 +228,6 @@ void installObject(Interpreter& vm)
     method(vm, proto, "unwatch", [](Interpreter& vm, const Value& self, Args& args) {
         return Value(self.isObject() && self.object->watches.remove(vm.toString(arg(args, 0))) > 0);
     });
-    method(vm, constructor, "registerClass", [](Interpreter&, const Value&, Args&) { return Value(true); });
 }
 
 void installFunction(Interpreter& vm)

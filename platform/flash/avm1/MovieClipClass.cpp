@@ -218,8 +218,6 @@ void installMovieClip(Interpreter& vm)
             return Value(false);
         return Value(mine.intersects(worldOf(*other).mapRect(localBounds(*other))));
     });
-    clipMethod(vm, proto, "startDrag", [](Interpreter&, DisplayObject&, Args&) { return Value(); });
-    clipMethod(vm, proto, "stopDrag", [](Interpreter&, DisplayObject&, Args&) { return Value(); });
     clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject&, Args&) { return Value(vm.version()); });
 }
 
