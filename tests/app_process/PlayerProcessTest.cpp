@@ -61,9 +61,14 @@ protected:
     }
     registry::RegistryFile store() const { return registry::RegistryFile::parse(storeBytes()); }
 
+    // Running means the settings were read and the windows built: the player
+    // answers second starts only once its window exists.
     bool waitUntilRunning()
     {
-        return waitFor([&] { return store().value(kKey, "TempPath").has_value(); });
+        const QString activationSocket = m_home.path() + "/runtime/Korvane Is Running.socket";
+        return waitFor([&] {
+            return store().value(kKey, "TempPath").has_value() && QFile::exists(activationSocket);
+        });
     }
 
     QTemporaryDir m_home;
