@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the include graph of the program's own sources (tests and
-benchmarks left out): it must have no circle, and the lower folders must not
-include the application folder above them. A header and the source file of
+benchmarks left out): no file may include itself through others, and the
+lower folders must not include the application folder above them. A header and the source file of
 the same name are one node, as they are one piece of the program: a.cpp
 including b.h while b.cpp includes a.h is a circle when a and b live in
 different folders (inside one folder a class and the helpers it is split into
@@ -133,7 +133,7 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     graph = include_graph(root)
     problems = 0
-    for kind, node_of in (("pieces (header and source)", piece), ("rooms", room)):
+    for kind, node_of in (("files", lambda name: name), ("pieces (header and source)", piece), ("rooms", room)):
         for part in circles(merged_graph(graph, node_of)):
             if node_of is piece and len({folder(name) for name in part}) == 1:
                 continue
