@@ -1,11 +1,13 @@
 include(GoogleTest)
 
-# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value])
+# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value] [SERIAL])
 # Builds one GoogleTest program and registers each of its tests with ctest.
+# SERIAL tests run with no other test beside them (real windows driven by a
+# window manager miss input events on a machine loaded by parallel tests).
 # Widget tests run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 # Each test carries the program's name as its label (ctest -L).
 function(korvane_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
@@ -21,6 +23,7 @@ function(korvane_add_test)
     PROPERTIES
       LABELS ${T_NAME}
       TIMEOUT ${T_TIMEOUT}
+      RUN_SERIAL ${T_SERIAL}
       ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
