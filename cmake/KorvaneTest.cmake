@@ -1,19 +1,26 @@
 include(GoogleTest)
 
-# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value] [SERIAL])
+# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value] [SERIAL]
+#                  [LOCK resource])
 # Builds one GoogleTest program and registers each of its tests with ctest.
 # SERIAL tests run with no other test beside them (real windows driven by a
 # window manager miss input events on a machine loaded by parallel tests).
+# Tests holding the same LOCK never run at the same time (the test sound
+# server's one sink: what one test plays, another would hear).
 # Widget tests run on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 # Each test carries the program's name as its label (ctest -L).
 function(korvane_add_test)
-  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "NAME;TIMEOUT;LOCK" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} korvane_test_support GTest::gtest GTest::gmock)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
   endif()
   # KORVANE_SOURCE_DIR and KORVANE_BINARY_DIR reach every test through
   # tests/support/TestMain.cpp.
@@ -24,6 +31,7 @@ function(korvane_add_test)
       LABELS ${T_NAME}
       TIMEOUT ${T_TIMEOUT}
       RUN_SERIAL ${T_SERIAL}
+      ${lock}
       ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
