@@ -55,6 +55,9 @@ public:
     FrameClock clock;
     StageFraming framing;
     bool playOnLoad = true;
+    // Loaded to play and not yet ticked: the movie already plays, so a Play()
+    // now must not undo a stop() its first frame ran while loading.
+    bool playingFromLoad = false;
     bool loop = true;
     bool showMenu = true;
     bool allowFullScreen = false;
@@ -117,6 +120,7 @@ void FlashPlayer::SetMovie(const QString& path)
     d->running = &d->scripted->running();
     d->running->setLoop(d->loop);
     d->running->setPlaying(d->playOnLoad);
+    d->playingFromLoad = d->playOnLoad;
     d->framing.resetZoom();
     d->running->start();
     update();
@@ -143,7 +147,7 @@ void FlashPlayer::Zoom(long percent)
 
 void FlashPlayer::Play()
 {
-    if (!d->running || d->running->isPlaying())
+    if (!d->running || d->running->isPlaying() || d->playingFromLoad)
         return;
     d->running->setPlaying(true);
     d->clock.restart();
@@ -151,12 +155,14 @@ void FlashPlayer::Play()
 
 void FlashPlayer::StopPlay()
 {
+    d->playingFromLoad = false;
     if (d->running)
         d->running->setPlaying(false);
 }
 
 void FlashPlayer::GotoFrame(long frame)
 {
+    d->playingFromLoad = false;
     if (!d->running || d->running->frameCount() == 0)
         return;
     const long last = d->running->frameCount() - 1;
@@ -258,6 +264,7 @@ QSize FlashPlayer::sizeHint() const
 
 void FlashPlayer::onTick()
 {
+    d->playingFromLoad = false;
     if (!d->running)
         return;
     const int before = d->running->currentFrame();

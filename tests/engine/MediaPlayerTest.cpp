@@ -247,7 +247,7 @@ TEST_F(MediaPlayerTest, AMovieItsScriptStopsBeforeTheEndWaitsAndOneStoppedOnItsL
         int stopFrame;
         bool ends;
     };
-    for (const Case& c : {Case{"menu.swf", 5, false}, Case{"finale.swf", 11, true}}) {
+    for (const Case& c : {Case{"menu.swf", 0, false}, Case{"preloader.swf", 5, false}, Case{"finale.swf", 11, true}}) {
         SwfWriter writer(550, 400, 120.0);
         writer.emptyFrames(c.stopFrame);
         writer.tag(12, assembleActions(QStringLiteral("stop")));
