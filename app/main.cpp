@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
-    QApplication::setDesktopFileName(QStringLiteral("korvane"));
+    QApplication::setDesktopFileName(QStringLiteral("org.korvane.Korvane"));
     CPlayerApp app(commandLine);
     app.InitInstance();
     return app.ExitInstance();
