@@ -1,6 +1,7 @@
 #include "app/CPlayerApp.h"
 
 #include "app/MainWindowAssembly.h"
+#include "app/MediaControlsBridge.h"
 #include "app/OpenPaths.h"
 #include "app/SettingsStore.h"
 #include "app/Skin.h"
@@ -70,6 +71,7 @@ bool CPlayerApp::InitInstance()
                          mainWindow.BringToFront();
                          OpenPaths(playlist, paths);
                      });
+    MediaControlsBridge mediaControls(mainWindow, m_session.mediaPlayer, playlist);
     // Before a second start can hand over more: the files of this start come first.
     if (!m_commandLine.paths.isEmpty())
         OpenPaths(playlist, m_commandLine.paths);

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -156,7 +157,9 @@ TEST_F(InstallTest, TheInstalledPlayerPlaysAMovieFromAnyFolder)
 TEST(PackageTest, TheDebianPackageHoldsThePlayerAndDependsOnItsLibraries)
 {
     QTemporaryDir output;
-    const ProgramRun packed = RunProgram(qEnvironmentVariable("KORVANE_CPACK"),
+    // cpack comes with the cmake that configured the build.
+    const QString cpack = QFileInfo(qEnvironmentVariable("KORVANE_CMAKE")).dir().filePath("cpack");
+    const ProgramRun packed = RunProgram(cpack,
                                   {"-G", "DEB", "-B", output.path()}, BuildFolder(), 540000);
     ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
     const QStringList debs = QDir(output.path()).entryList({"korvane_*.deb"}, QDir::Files);
