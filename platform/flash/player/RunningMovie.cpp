@@ -1,6 +1,7 @@
 #include "platform/flash/player/RunningMovie.h"
 
 #include "platform/flash/player/ScriptHost.h"
+#include "platform/flash/player/SoundTriggers.h"
 #include "platform/flash/render/DisplayListPainter.h"
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/SwfRecords.h"
@@ -119,6 +120,8 @@ void RunningMovie::start()
     queueInitActions(0);
     for (const DisplayOp& op : m_rootTimeline.frames.front())
         applyOp(*m_root, op, 0);
+    if (m_sound)
+        m_sound->frameEntered(*m_root, 0, true);
     queueFrameActions(*m_root, 0);
     flushCreated();
     runPendingActions();
@@ -167,6 +170,8 @@ void RunningMovie::stepTo(DisplayObject& clip, int frame)
         queueInitActions(frame);
     for (const DisplayOp& op : clip.timeline->frames[static_cast<size_t>(frame)])
         applyOp(clip, op, frame);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, false);
     queueFrameActions(clip, frame);
     flushCreated();
 }
@@ -192,6 +197,8 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     const int from = clip.frame;
     clip.frame = frame;
     reconcile(clip, placementsAt(clip, frame), frame, rebuild, from);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, true);
     if (&clip == m_root.get())
         queueInitActions(frame);
     queueFrameActions(clip, frame);
@@ -389,9 +396,12 @@ void RunningMovie::enter(DisplayObject& object)
         m_created.push_back(&object);
         if (m_host)
             m_host->objectPlaced(object);
-        if (object.frameCount() > 0)
+        if (object.frameCount() > 0) {
             for (const DisplayOp& op : object.timeline->frames.front())
                 applyOp(object, op, 0);
+            if (m_sound)
+                m_sound->frameEntered(object, 0, false);
+        }
     } else if (object.type == DisplayObject::Type::Button) {
         if (m_host)
             m_host->objectPlaced(object);
@@ -580,6 +590,12 @@ void RunningMovie::showFrame(int frame)
     }
 }
 
+void RunningMovie::stopAllSounds()
+{
+    if (m_sound)
+        m_sound->stopAllSounds();
+}
+
 void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
 {
     m_dictionary.bitmapMemory().startPaint();
@@ -693,6 +709,11 @@ void RunningMovie::trackButton(DisplayObject& button, bool over)
         break;
     }
     button.tracking = to;
+    static const std::map<uint16_t, int> kSoundOfTransition{
+        {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
+        {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
+    if (auto sound = kSoundOfTransition.find(condition); sound != kSoundOfTransition.end() && m_sound)
+        m_sound->buttonTransition(button.characterId, sound->second);
     const uint8_t shown = to == T::OverUp ? ButtonCharacter::Over
                           : to == T::OverDown ? ButtonCharacter::Down
                                               : ButtonCharacter::Up;
