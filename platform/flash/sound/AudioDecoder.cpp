@@ -153,9 +153,12 @@ void AudioDecoder::resample(const AVFrame& frame, StereoPcm& out)
     const int channels = frame.ch_layout.nb_channels;
     if (!m_resampler || m_resamplerRate != frame.sample_rate || m_resamplerChannels != channels) {
         swr_free(&m_resampler);
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&m_resampler, &stereo, AV_SAMPLE_FMT_S16, m_outputRate, const_cast<AVChannelLayout*>(&frame.ch_layout),
-                                AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr) < 0
+        // Mono stays mono here and goes to both sides at full level afterwards.
+        AVChannelLayout target = channels == 1 ? AVChannelLayout(AV_CHANNEL_LAYOUT_MONO)
+                                               : AVChannelLayout(AV_CHANNEL_LAYOUT_STEREO);
+        if (swr_alloc_set_opts2(&m_resampler, &target, AV_SAMPLE_FMT_S16, m_outputRate,
+                                const_cast<AVChannelLayout*>(&frame.ch_layout), AVSampleFormat(frame.format),
+                                frame.sample_rate, 0, nullptr) < 0
             || swr_init(m_resampler) < 0) {
             swr_free(&m_resampler);
             return;
@@ -163,15 +166,24 @@ void AudioDecoder::resample(const AVFrame& frame, StereoPcm& out)
         m_resamplerRate = frame.sample_rate;
         m_resamplerChannels = channels;
     }
-    const int room = swr_get_out_samples(m_resampler, frame.nb_samples);
+    convert(const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples, out);
+}
+
+void AudioDecoder::convert(const uint8_t** input, int inputSamples, StereoPcm& out)
+{
+    const int room = swr_get_out_samples(m_resampler, inputSamples);
     if (room <= 0)
         return;
+    const bool mono = m_resamplerChannels == 1;
     const size_t start = out.size();
     out.resize(start + size_t(room) * 2);
     auto* target = reinterpret_cast<uint8_t*>(out.data() + start);
-    const int made = swr_convert(m_resampler, &target, room, const_cast<const uint8_t**>(frame.extended_data),
-                                 frame.nb_samples);
-    out.resize(start + size_t(std::max(made, 0)) * 2);
+    const int made = std::max(swr_convert(m_resampler, &target, room, input, inputSamples), 0);
+    if (mono) {
+        for (int i = made - 1; i >= 0; --i)
+            out[start + size_t(2 * i)] = out[start + size_t(2 * i + 1)] = out[start + size_t(i)];
+    }
+    out.resize(start + size_t(made) * 2);
 }
 
 void AudioDecoder::drain(StereoPcm& out)
@@ -181,16 +193,8 @@ void AudioDecoder::drain(StereoPcm& out)
         receiveFrames(out);
         avcodec_flush_buffers(m_context);
     }
-    if (!m_resampler)
-        return;
-    const int room = swr_get_out_samples(m_resampler, 0);
-    if (room <= 0)
-        return;
-    const size_t start = out.size();
-    out.resize(start + size_t(room) * 2);
-    auto* target = reinterpret_cast<uint8_t*>(out.data() + start);
-    const int made = swr_convert(m_resampler, &target, room, nullptr, 0);
-    out.resize(start + size_t(std::max(made, 0)) * 2);
+    if (m_resampler)
+        convert(nullptr, 0, out);
 }
 
 void AudioDecoder::reset()

@@ -46,6 +46,7 @@ private:
     void sendPacket(const uint8_t* data, int size, StereoPcm& out);
     void receiveFrames(StereoPcm& out);
     void resample(const AVFrame& frame, StereoPcm& out);
+    void convert(const uint8_t** input, int inputSamples, StereoPcm& out);
 
     SoundFormat m_format;
     int m_outputRate;
