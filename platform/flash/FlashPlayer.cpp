@@ -128,6 +128,8 @@ void FlashPlayer::SetMovie(const QString& path)
     d->playingFromLoad = d->playOnLoad;
     d->framing.resetZoom();
     d->running->start();
+    if (d->output)
+        d->output->dropQueued();  // the silence mixed while loading: the movie's sound starts now
     update();
     emit frameChanged(0);
     if (d->running->frameCount() > 0)

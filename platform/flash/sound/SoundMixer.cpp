@@ -78,9 +78,10 @@ void SoundMixer::restartCount()
 
 std::optional<qint64> SoundMixer::streamPositionAt(qint64 produced) const
 {
-    if (m_streamFrom < 0 || produced < m_streamFrom || (m_streamUntil >= 0 && produced >= m_streamUntil))
+    if (m_streamFrom < 0 || (m_streamUntil >= 0 && produced >= m_streamUntil))
         return std::nullopt;
-    return m_streamStart + (produced - m_streamFrom);
+    // Before its first sample is heard, the stream waits at its start.
+    return m_streamStart + std::max<qint64>(produced - m_streamFrom, 0);
 }
 
 }  // namespace flash

@@ -37,8 +37,8 @@ public:
     // Starts the count of samples made again at 0 (the output dropped what it held).
     void restartCount();
 
-    // Where on the stream's time line the sample made at `produced` was;
-    // empty when no stream was playing then.
+    // Where on the stream's time line the sample made at `produced` was (its
+    // start while it is still to come); empty when no stream plays then.
     std::optional<qint64> streamPositionAt(qint64 produced) const;
 
 private:
