@@ -39,6 +39,10 @@ bool characterContains(const Character* c, uint16_t ratio, QPointF local)
         const QSize size = static_cast<const BitmapCharacter*>(c)->size();
         return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
     }
+    case Character::Kind::Video: {
+        const QSize size = static_cast<const VideoCharacter*>(c)->size;
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
+    }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
     case Character::Kind::Font:
@@ -366,7 +370,7 @@ DisplayObject* RunningMovie::createChild(DisplayObject& parent, uint16_t charact
     }
     if (!mayCreateObject(childNesting(parent)))
         return nullptr;
-    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false};
+    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false, {{}}, {}};
     auto created = std::make_unique<DisplayObject>(DisplayObject::Type::Clip, depth, nullptr, 0);
     created->timeline = &kEmptyTimeline;
     created->name = name;
