@@ -1,5 +1,7 @@
 #include "platform/flash/render/DisplayListPainter.h"
 
+#include "platform/flash/render/VideoPainter.h"
+
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QRadialGradient>
@@ -275,6 +277,12 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
         out.addPath(world.map(box));
         break;
     }
+    case Character::Kind::Video: {
+        QPainterPath box;
+        box.addRect(VideoPainter::bounds(*static_cast<const VideoCharacter*>(c)));
+        out.addPath(world.map(box));
+        break;
+    }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
         for (const auto& child : object.children)
@@ -322,6 +330,9 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     }
     case Character::Kind::EditText:
         paintEditText(*static_cast<const EditTextCharacter*>(c), world, cx);
+        break;
+    case Character::Kind::Video:
+        VideoPainter::paint(m_painter, *static_cast<const VideoCharacter*>(c), object.ratio, world, cx);
         break;
     case Character::Kind::Sprite:
     case Character::Kind::Button: {
