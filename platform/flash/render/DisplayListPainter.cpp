@@ -1,5 +1,9 @@
 #include "platform/flash/render/DisplayListPainter.h"
 
+#include "platform/flash/render/BlendCompositor.h"
+#include "platform/flash/render/FilterPainter.h"
+#include "platform/flash/render/ObjectBounds.h"
+
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QRadialGradient>
@@ -102,6 +106,9 @@ struct PaintedBounds {
 // Below this many path elements (a rectangle, a triangle) rasterizing costs
 // about what copying the pixels costs, so such shapes are not cached.
 constexpr int kCacheWorthyElements = 12;
+
+// A layer larger than this (a blur of a huge object) is not drawn at all.
+constexpr qint64 kMaxLayerPixels = 4096 * 4096;
 
 void addShapeBounds(PaintedBounds& out, std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
 {
@@ -212,6 +219,9 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
     m_visibleDevice = m_deviceBase.mapRect(visible).toAlignedRect();
     m_cacheUsable = m_cache && isScaleAndTranslate(m_deviceBase) && m_painter.paintEngine()
                     && m_painter.paintEngine()->type() == QPaintEngine::Raster;
+    const QTransform stageToPixels = stageToDevice * m_deviceBase;
+    m_viewScale = QPointF(std::hypot(stageToPixels.m11(), stageToPixels.m12()),
+                          std::hypot(stageToPixels.m21(), stageToPixels.m22())) * 20.0;
     size_t index = 0;
     paintRange(list, index, -1, stageToDevice, ColorTransform{});
     m_painter.restore();
@@ -297,6 +307,15 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     const ColorTransform cx = object.colorTransform.then(parentCx);
     if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
         return;  // fully transparent
+    if (object.effects.needsLayer())
+        paintLayered(object, world, parentCx);
+    else
+        paintContent(object, world, cx);
+}
+
+void DisplayListPainter::paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
+{
+    const Character* c = object.character.get();
     if (!c) {  // a clip made by a script
         size_t index = 0;
         paintRange(object.children, index, -1, world, cx);
@@ -332,6 +351,56 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     case Character::Kind::Font:
         break;
     }
+}
+
+void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransform& world,
+                                      const ColorTransform& parentCx)
+{
+    const DisplayEffects& effects = object.effects;
+    const bool changesBelow = effects.blendMode == BlendMode::Alpha || effects.blendMode == BlendMode::Erase;
+    if (changesBelow && !m_insideLayer)
+        return;  // nothing below belongs to a layer it could change
+    const QTransform toDevice = world * m_deviceBase;
+    const QMargins reach = effects.hasFilters() ? FilterPainter::reach(*effects.filters, m_viewScale) : QMargins();
+    QRect area = m_visibleDevice;  // alpha and erase reach wherever the parent's layer does
+    if (!changesBelow) {
+        const QRect painted = paintedBoundsOf(object, toDevice, m_viewScale).toAlignedRect();
+        area = painted.marginsAdded(reach + QMargins(2, 2, 2, 2)) & m_visibleDevice.marginsAdded(reach);
+    }
+    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        DisplayListPainter(painter).paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()),
+                                                   m_viewScale);
+    }
+    if (effects.hasFilters())
+        FilterPainter::apply(layer, *effects.filters, m_viewScale);
+    // The colour transform applies to the filtered picture, shadows and glows included.
+    const ColorTransform cx = object.colorTransform.then(parentCx);
+    if (!cx.isIdentity())
+        layer = cx.apply(layer);
+    m_painter.save();
+    m_painter.setTransform(m_deviceBase.inverted());
+    BlendCompositor::draw(m_painter, layer, area.topLeft(), effects.blendMode);
+    m_painter.restore();
+}
+
+void DisplayListPainter::paintIntoLayer(const DisplayObject& object, const QTransform& toLayer, QPointF viewScale)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(Qt::NoPen);
+    m_visibleDevice = QRect(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    m_viewScale = viewScale;
+    m_insideLayer = true;
+    if (object.effects.opaqueBackground) {
+        QPainterPath box;
+        box.addRect(paintedBoundsOf(object, QTransform()));
+        m_painter.fillPath(toLayer.map(box), *object.effects.opaqueBackground);
+    }
+    paintContent(object, toLayer, ColorTransform{});
 }
 
 void DisplayListPainter::paintLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
