@@ -3,6 +3,7 @@
 #include "platform/flash/render/BlendCompositor.h"
 #include "platform/flash/render/FilterPainter.h"
 #include "platform/flash/render/ObjectBounds.h"
+#include "platform/flash/render/StrokeStyle.h"
 
 #include <QLinearGradient>
 #include <QPaintEngine>
@@ -65,11 +66,6 @@ QGradientStops linearRgbStops(const QGradientStops& stops)
 QGradient::Spread spreadFor(int mode)
 {
     return mode == 1 ? QGradient::ReflectSpread : mode == 2 ? QGradient::RepeatSpread : QGradient::PadSpread;
-}
-
-double scaleOf(const QTransform& t)
-{
-    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
 }
 
 // How many device pixels one bitmap pixel covers, along its longer side.
@@ -537,30 +533,26 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
 void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style, const QTransform& world,
                                     const ColorTransform& cx)
 {
-    QPen pen;
+    const QBrush brush = style.hasFill ? brushFor(style.fill, cx) : QBrush(cx.apply(style.color));
+    const double devicePerTwip = std::sqrt(m_viewScale.x() * m_viewScale.y()) / 20.0;
+    const double width = StrokeStyle::deviceWidth(style, world * m_deviceBase, devicePerTwip);
+    const bool scales = style.scalesHorizontally && style.scalesVertically;
+    if (scales && width >= 1.0 && !style.pixelHinting) {
+        if (!line.outlineMade) {
+            line.outline = StrokeStyle::outline(line.path, style, style.width);
+            line.outlineMade = true;
+        }
+        m_painter.fillPath(line.outline, brush);
+        return;
+    }
+    // A line of constant device width: no thinner than one pixel (a width of
+    // 0 is a hairline), whole pixels when hinted.
+    QPen pen(brush, std::max(1.0, style.pixelHinting ? std::round(width) : width));
+    pen.setCosmetic(true);
     pen.setCapStyle(style.cap);
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
-    pen.setBrush(style.hasFill ? brushFor(style.fill, cx) : QBrush(cx.apply(style.color)));
-    const bool scales = style.scalesHorizontally && style.scalesVertically;
-    if (!scales) {
-        pen.setCosmetic(true);
-        pen.setWidthF(std::max(1.0, style.width / 20.0));
-    } else if (style.width * scaleOf(world) < 1.0) {
-        pen.setCosmetic(true);  // thinner than a pixel: a one-pixel hairline
-        pen.setWidthF(1.0);
-    } else {
-        if (!line.outlineMade) {
-            QPainterPathStroker stroker(pen);
-            stroker.setWidth(style.width);
-            line.outline = stroker.createStroke(line.path);
-            line.outline.setFillRule(Qt::WindingFill);
-            line.outlineMade = true;
-        }
-        m_painter.fillPath(line.outline, pen.brush());
-        return;
-    }
-    m_painter.strokePath(line.path, pen);
+    m_painter.strokePath(StrokeStyle::closedWhereMeeting(line.path, style), pen);
 }
 
 void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx)
