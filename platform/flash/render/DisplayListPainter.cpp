@@ -2,6 +2,7 @@
 
 #include "platform/flash/render/BlendCompositor.h"
 #include "platform/flash/render/FilterPainter.h"
+#include "platform/flash/render/LayerDigest.h"
 #include "platform/flash/render/ObjectBounds.h"
 #include "platform/flash/render/StrokeStyle.h"
 
@@ -365,22 +366,31 @@ void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransf
     }
     if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
         return;
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter painter(&layer);
-        DisplayListPainter(painter).paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()),
-                                                   m_viewScale);
-    }
-    if (effects.hasFilters())
-        FilterPainter::apply(layer, *effects.filters, m_viewScale);
     // The colour transform applies to the filtered picture, shadows and glows included.
     const ColorTransform cx = object.colorTransform.then(parentCx);
-    if (!cx.isIdentity())
-        layer = cx.apply(layer);
+    const auto makeLayer = [&] {
+        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            DisplayListPainter(painter).paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()),
+                                                       m_viewScale);
+        }
+        if (effects.hasFilters())
+            FilterPainter::apply(layer, *effects.filters, m_viewScale);
+        return cx.isIdentity() ? layer : cx.apply(layer);
+    };
+    QImage made;
+    const QImage* layer = nullptr;
+    if (const auto digest = m_cacheUsable ? layerDigest(object) : std::nullopt)
+        layer = m_cache->find(RasterCache::Key{&object, toDevice, cx, area, nullptr, *digest}, makeLayer);
+    if (!layer) {
+        made = makeLayer();
+        layer = &made;
+    }
     m_painter.save();
     m_painter.setTransform(m_deviceBase.inverted());
-    BlendCompositor::draw(m_painter, layer, area.topLeft(), effects.blendMode);
+    BlendCompositor::draw(m_painter, *layer, area.topLeft(), effects.blendMode);
     m_painter.restore();
 }
 

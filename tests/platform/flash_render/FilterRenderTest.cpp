@@ -4,6 +4,8 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
+#include "platform/flash/player/RunningMovie.h"
+
 #include <string>
 
 namespace {
@@ -206,6 +208,40 @@ TEST(FilterRender, AFilterMovedOffTheObjectByALaterPlaceStaysUntilReplaced)
     const QByteArray movie = swf.bytes();
     EXPECT_TRUE(pixelNear(renderFrame(movie, 1), 65, 50, Qt::black));
     EXPECT_TRUE(pixelNear(renderFrame(movie, 2), 65, 50, Qt::white));
+}
+
+// A clip with a shadow whose child stands still, then moves: the filtered
+// layer is kept while nothing in it changes and made anew when it does.
+TEST(FilterRender, AFilteredLayerIsKeptOnlyWhileItsContentStaysTheSame)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    SwfShapeBuilder shape;
+    shape.fill1(shape.solidFill(kRed)).rect(0, 0, 20 * px, 20 * px);
+    swf.tag(shape.tagCode(), shape.body(1, 0, 20 * px, 0, 20 * px));
+    const auto placeAt = [](int x, bool move) {
+        return Tag{PlaceObject2, placeObject2({.depth = 1, .character = move ? std::nullopt : std::optional<uint16_t>(1),
+                                               .matrix = QTransform::fromTranslate(x * px, 30 * px), .move = move})};
+    };
+    swf.tag(DefineSprite, sprite(2, {{placeAt(10, false)}, {}, {placeAt(50, true)}, {}}));
+    swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 2,
+                                        .filters = filters::list({filters::dropShadow(shadowRight())})}));
+    for (int frame = 0; frame < 4; ++frame)
+        swf.showFrame();
+    const QByteArray movie = swf.bytes();
+
+    RenderedMovie played(movie);
+    played.gotoFrame(0);
+    played.paint();
+    played.showFrame(1);
+    const QImage still = played.paint();
+    EXPECT_GT(dynamic_cast<flash::RunningMovie&>(played.renderer()).rasterCache().cachedPixels(), 0);
+    EXPECT_TRUE(pixelNear(still, 35, 40, Qt::black));
+    played.showFrame(2);
+    const QImage moved = played.paint();
+    EXPECT_TRUE(pixelNear(moved, 35, 40, Qt::white));
+    EXPECT_TRUE(pixelNear(moved, 75, 40, Qt::black));
+    EXPECT_TRUE(pixelNear(moved, 60, 40, kRed));
 }
 
 }  // namespace
