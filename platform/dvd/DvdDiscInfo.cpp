@@ -72,6 +72,39 @@ DVD_VideoAttributes videoAttributes(const video_attr_t& attr)
     return video;
 }
 
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes[at + i]);
+    return value;
+}
+
+// libdvdread frees the title search table of a damaged VIDEO_TS.IFO twice
+// when it cannot read the titles the table announces. Checked in the raw file
+// first: the table lies within the file and announces at least one title.
+bool hasReadableTitleTable(dvd_reader_t* reader)
+{
+    struct FileCloser {
+        void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
+    };
+    std::unique_ptr<dvd_file_t, FileCloser> file(DVDOpenFile(reader, 0, DVD_READ_INFO_FILE));
+    if (!file)
+        return true;  // the backup copy is read instead
+    const qint64 size = qint64(DVDFileSize(file.get())) * DVD_VIDEO_LB_LEN;
+    QByteArray header(0xC8, '\0');
+    if (size < header.size() || DVDReadBytes(file.get(), header.data(), size_t(header.size())) != header.size())
+        return false;
+    const qint64 table = qint64(bigEndian(header, 0xC4, 4)) * DVD_VIDEO_LB_LEN;
+    QByteArray tableHeader(8, '\0');
+    if (table == 0 || table + tableHeader.size() > size || DVDFileSeek(file.get(), int32_t(table)) != table ||
+        DVDReadBytes(file.get(), tableHeader.data(), size_t(tableHeader.size())) != tableHeader.size())
+        return false;
+    const qint64 titles = bigEndian(tableHeader, 0, 2);
+    const qint64 lastByte = bigEndian(tableHeader, 4, 4);
+    return titles > 0 && lastByte + 1 >= 8 + titles * 12 && table + lastByte < size;
+}
+
 bool hasMenuUnits(const ifo_handle_t* ifo) { return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0; }
 
 // libdvdnav's virtual machine trusts a program chain's tables: a chain that
@@ -188,6 +221,9 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     Reader reader(DVDOpen2(nullptr, &logger, QFile::encodeName(device).constData()));
     if (!reader)
         return fail(QStringLiteral("%1: not a DVD-Video disc, folder or image").arg(device));
+    if (!hasReadableTitleTable(reader.get()))
+        return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")
+                        .arg(device));
     Ifo vmg(ifoOpen(reader.get(), 0));
     if (!vmg || !vmg->tt_srpt || !isWholeInformationFile(vmg.get()))
         return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")

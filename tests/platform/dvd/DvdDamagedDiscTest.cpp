@@ -123,4 +123,28 @@ TEST(DvdDamagedDisc, AMenuChainWithoutItsTablesIsAnInvalidVolume)
     }
 }
 
+// A VIDEO_TS.IFO cut short, whose title search table announces no titles:
+// libdvdread freed the table twice when reading it.
+TEST(DvdDamagedDisc, ACutTitleSearchTableIsAnInvalidVolume)
+{
+    REQUIRE_DVD_FIXTURES();
+    QTemporaryDir scratch;
+    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
+    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
+        const QString path = disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const qint64 table = qint64(bigEndian32(file.read(0xC8), 0xC4)) * 2048;
+        file.close();
+        overwrite(path, table, QByteArray(8, '\0'));
+        ASSERT_TRUE(QFile(path).resize(table + 662));
+    }
+    QString error;
+    EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("VIDEO_TS.IFO"))) << error.toStdString();
+    GraphDriver driver(disc);
+    EXPECT_EQ(driver.renderResult(), S_FALSE);
+    EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
+}
+
 }  // namespace
