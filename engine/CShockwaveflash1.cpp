@@ -4,12 +4,15 @@
 #include "core/PlayerSettings.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
+#include "engine/FrameImageFile.h"
 #include "engine/IBookmarkList.h"
 #include "engine/MediaPlayerSlot.h"
+#include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -100,6 +103,9 @@ QMenu* CShockwaveflash1::BuildContextMenu()
 {
     m_pContextMenu.reset(CreatePlayerPopupMenu(m_settings, m_player.Get(), this));
     AddBookmarkItems(m_pContextMenu.get());
+    m_pContextMenu->addSeparator();
+    res::AddCommand(m_pContextMenu.get(), QStringLiteral("Save Frame As Image..."), ids::ID_SAVE_FRAME_IMAGE)
+        ->setEnabled(GetTotalFrames() > 0);
     return m_pContextMenu.get();
 }
 
@@ -139,7 +145,24 @@ bool CShockwaveflash1::OnCommand(int id, qintptr lParam)
         m_pBookmarkList->GoToBookmark(id - ids::ID_BOOKMARK_ITEM_FIRST);
         return true;
     }
+    if (id == ids::ID_SAVE_FRAME_IMAGE) {
+        SaveFrameAsImage();
+        return true;
+    }
     return RoutePopupCommand(id, lParam, m_pMainWnd, m_pPlaylistWnd, m_player.Get());
+}
+
+void CShockwaveflash1::SaveFrameAsImage()
+{
+    if (GetTotalFrames() <= 0)
+        return;
+    QString error;
+    const QString saved = SaveFrameImage(grab().toImage(), m_settings.captureImagePath,
+                                         QDateTime::currentDateTime(), &error);
+    if (saved.isEmpty())
+        shell::MessageBox(this, QStringLiteral("Cannot save the frame: %1.").arg(error));
+    else
+        shell::MessageBox(this, QStringLiteral("The frame is saved as %1.").arg(QDir::toNativeSeparators(saved)));
 }
 
 void CShockwaveflash1::mousePressEvent(QMouseEvent* event)

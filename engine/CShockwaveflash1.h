@@ -58,6 +58,8 @@ protected:
 
 private:
     void AddBookmarkItems(QMenu* pop);
+    // The frame as shown, at the shown size, into the capture folder of the settings.
+    void SaveFrameAsImage();
 
     const PlayerSettings& m_settings;
     const MediaPlayerSlot& m_player;

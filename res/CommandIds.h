@@ -55,6 +55,8 @@ constexpr int ID_SYSTEM_ABOUT = 16;
 // Keyboard only: one frame back or forward while a movie is paused.
 constexpr int ID_FRAME_BACK = 33001;
 constexpr int ID_FRAME_FORWARD = 33002;
+// The Flash control's own pop-up: the frame shown, as a PNG in the capture folder.
+constexpr int ID_SAVE_FRAME_IMAGE = 33003;
 
 // Playlist commands (menus 201 and 181).
 constexpr int ID_SAVE_PLAYLIST_AS = 32841;

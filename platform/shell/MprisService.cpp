@@ -1,6 +1,7 @@
 #include "platform/shell/MprisService.h"
 
-#include "platform/shell/MprisAdaptors.h"
+#include "platform/shell/MprisPlayerAdaptor.h"
+#include "platform/shell/MprisRootAdaptor.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,16 +18,6 @@ namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
 
-QString StatusText(MediaControlsTarget::Status status)
-{
-    switch (status) {
-    case MediaControlsTarget::Status::Playing: return QStringLiteral("Playing");
-    case MediaControlsTarget::Status::Paused: return QStringLiteral("Paused");
-    case MediaControlsTarget::Status::Stopped: break;
-    }
-    return QStringLiteral("Stopped");
-}
-
 // A track id for a file: an object path that stays the same while it is open.
 QString TrackId(const QString& path)
 {
@@ -36,6 +27,16 @@ QString TrackId(const QString& path)
 }
 
 }  // namespace
+
+QString MprisService::StatusText(MediaControlsTarget::Status status)
+{
+    switch (status) {
+    case MediaControlsTarget::Status::Playing: return QStringLiteral("Playing");
+    case MediaControlsTarget::Status::Paused: return QStringLiteral("Paused");
+    case MediaControlsTarget::Status::Stopped: break;
+    }
+    return QStringLiteral("Stopped");
+}
 
 MprisService::MprisService(MediaControlsTarget& target, QObject* parent)
     : QObject(parent), m_target(target)

@@ -31,6 +31,9 @@ public:
     // Tells the bus the position jumped (the Seeked signal).
     void AnnounceSeek();
 
+    // "Playing", "Paused" or "Stopped".
+    static QString StatusText(MediaControlsTarget::Status status);
+
     MediaControlsTarget& Target() const { return m_target; }
     QVariantMap Metadata() const;
 

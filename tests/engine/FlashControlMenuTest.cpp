@@ -5,8 +5,13 @@
 #include "engine/MediaPlayerSlot.h"
 #include "res/CommandIds.h"
 #include "res/PopupMenu181.h"
+#include "tests/support/ScriptedShell.h"
+#include "tests/support/SwfWriter.h"
 
+#include <QDir>
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,3 +120,35 @@ TEST_F(FlashControlMenuTest, CommandsReachTheirWindowsWhateverTheNumberOfBookmar
 }
 
 }  // namespace
+
+TEST_F(FlashControlMenuTest, SaveFrameAsImageWritesTheShownPictureIntoTheCaptureFolder)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath("green.swf");
+    SwfWriter writer(200, 100, 12.0);
+    writer.setBackground(0, 200, 0).emptyFrames(10);
+    ASSERT_TRUE(writer.save(movie));
+    ScriptedShell shell;
+
+    // Nothing loaded: the item is there but greyed.
+    EXPECT_FALSE(res::FindCommand(flash.BuildContextMenu(), ids::ID_SAVE_FRAME_IMAGE)->isEnabled());
+
+    flash.resize(300, 150);
+    flash.SetMovie(movie);
+    EXPECT_TRUE(res::FindCommand(flash.BuildContextMenu(), ids::ID_SAVE_FRAME_IMAGE)->isEnabled());
+
+    // Without a capture folder the person is told, and nothing is written.
+    settings.captureImagePath = folder.filePath("missing");
+    EXPECT_TRUE(flash.OnCommand(ids::ID_SAVE_FRAME_IMAGE));
+    ASSERT_EQ(shell.messages.size(), 1u);
+    EXPECT_TRUE(shell.messages[0].text.startsWith("Cannot save the frame")) << shell.messages[0].text.toStdString();
+
+    settings.captureImagePath = folder.path();
+    EXPECT_TRUE(flash.OnCommand(ids::ID_SAVE_FRAME_IMAGE));
+    EXPECT_TRUE(flash.OnCommand(ids::ID_SAVE_FRAME_IMAGE));  // a second one does not replace the first
+    const QStringList saved = QDir(folder.path()).entryList({"KorvaneCapture*.png"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 2);
+    const QImage picture(folder.filePath(saved.front()));
+    EXPECT_EQ(picture.size(), QSize(300, 150));
+    EXPECT_EQ(picture.pixelColor(150, 75), QColor(0, 200, 0));
+}

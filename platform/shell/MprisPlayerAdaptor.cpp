@@ -1,46 +1,12 @@
-#include "platform/shell/MprisAdaptors.h"
+#include "platform/shell/MprisPlayerAdaptor.h"
 
 #include "platform/shell/MprisService.h"
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace shell {
-
-MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), m_service(service)
-{
-}
-
-QString MprisRootAdaptor::Identity() const
-{
-    return QStringLiteral("Korvane");
-}
-
-QString MprisRootAdaptor::DesktopEntry() const
-{
-    return QStringLiteral("org.korvane.Korvane");
-}
-
-QStringList MprisRootAdaptor::SupportedUriSchemes() const
-{
-    return {QStringLiteral("file")};
-}
-
-QStringList MprisRootAdaptor::SupportedMimeTypes() const
-{
-    return {QStringLiteral("application/x-shockwave-flash"), QStringLiteral("application/vnd.adobe.flash.movie"),
-            QStringLiteral("application/x-korvane-playlist")};
-}
-
-void MprisRootAdaptor::Raise()
-{
-    m_service->Target().Raise();
-}
-
-void MprisRootAdaptor::Quit()
-{
-    m_service->Target().Quit();
-}
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), m_service(service)
@@ -49,12 +15,7 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 QString MprisPlayerAdaptor::PlaybackStatus() const
 {
-    switch (m_service->Target().PlaybackStatus()) {
-    case MediaControlsTarget::Status::Playing: return QStringLiteral("Playing");
-    case MediaControlsTarget::Status::Paused: return QStringLiteral("Paused");
-    case MediaControlsTarget::Status::Stopped: break;
-    }
-    return QStringLiteral("Stopped");
+    return MprisService::StatusText(m_service->Target().PlaybackStatus());
 }
 
 QVariantMap MprisPlayerAdaptor::Metadata() const
