@@ -258,6 +258,7 @@ void RunningMovie::updateFromPlacement(DisplayObject& object, const Placement& p
     if (!object.transformedByScript) {
         object.matrix = placement.matrix;
         object.colorTransform = placement.colorTransform;
+        object.effects = placement.effects;
     }
     object.ratio = placement.ratio;
     object.clipDepth = placement.clipDepth;
@@ -313,6 +314,7 @@ void RunningMovie::applyOp(DisplayObject& clip, const DisplayOp& op, int frame)
         existing->clipDepth = *op.clipDepth;
     if (op.visible)
         existing->visible = *op.visible;
+    op.effects.applyTo(existing->effects);
 }
 
 int RunningMovie::childNesting(const DisplayObject& parent) const
@@ -340,6 +342,7 @@ DisplayObject* RunningMovie::createFromPlacement(DisplayObject& parent, const Pl
     created->ratio = placement.ratio;
     created->clipDepth = placement.clipDepth;
     created->visible = placement.visible;
+    created->effects = placement.effects;
     created->name = placement.name;
     created->placedAt = placement.placedAt;
     created->clipActions = placement.clipActions;
@@ -430,6 +433,7 @@ void RunningMovie::setButtonState(DisplayObject& button, uint8_t state)
         placement.characterId = record.characterId;
         placement.matrix = record.matrix;
         placement.colorTransform = record.colorTransform;
+        placement.effects = record.effects;
         if (button.childAtDepth(record.depth) || !createFromPlacement(button, placement))
             continue;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/DisplayEffects.h"
 #include "platform/flash/swf/ShapeGeometry.h"
 #include "platform/flash/swf/DisplayTimeline.h"
 #include "platform/flash/swf/VideoFrameDecoder.h"
@@ -179,6 +180,7 @@ struct ButtonCharacter : Character {
         uint16_t depth = 0;
         QTransform matrix;
         ColorTransform colorTransform;
+        DisplayEffects effects;
     };
     std::vector<Record> records;
     std::vector<ButtonAction> actions;

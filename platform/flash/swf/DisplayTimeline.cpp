@@ -85,18 +85,21 @@ bool decodePlaceObject2or3(const SwfTag& tag, DisplayOp& op, bool version3, int 
         return false;
     if (version3) {
         if (flags2 & 0x01)
-            skipFilterList(reader);
+            op.effects.filters = readFilterList(reader);
         if (flags2 & 0x02)
-            reader.u8();  // blend mode: drawn as normal
+            op.effects.blendMode = blendModeOf(reader.u8());
         if (flags2 & 0x04)
-            reader.u8();  // cache as bitmap
+            op.effects.cacheAsBitmap = reader.u8() != 0;
         if (flags2 & 0x20) {
             const uint8_t visible = reader.u8();
             if (!reader.overrun())
                 op.visible = visible != 0;
         }
-        if (flags2 & 0x40)
-            readRgba(reader);  // background colour of a cached bitmap
+        if (flags2 & 0x40) {
+            const QColor background = readRgba(reader);
+            if (!reader.overrun())
+                op.effects.opaqueBackground = background;
+        }
     }
     if (hasClipActions && !reader.overrun())
         op.clipActions = readClipActions(reader, swfVersion);

@@ -2,6 +2,7 @@
 
 #include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/DisplayEffects.h"
 #include "platform/flash/swf/SoundTags.h"
 #include "platform/flash/swf/SwfMovie.h"
 
@@ -29,6 +30,7 @@ struct DisplayOp {
     std::optional<bool> visible;
     std::optional<QString> name;
     std::shared_ptr<const ClipActions> clipActions;
+    EffectsChange effects;
 };
 
 // A DoInitAction: actions run once, before the first frame that exports the sprite is shown.
