@@ -65,7 +65,10 @@ bool SinkThread::open(int bufferMs)
             QObject::connect(m_pump, &QTimer::timeout, m_context, [this] { pump(); });
             m_pump->start(5);
             QObject::connect(m_sink, &QAudioSink::stateChanged, m_context, [this](QAudio::State) {
-                if (m_sink->error() == QAudio::OpenError || m_sink->error() == QAudio::FatalError) {
+                // A server that went away ends the stream with an I/O or fatal error;
+                // the movie plays on silently rather than waiting for it.
+                const QAudio::Error error = m_sink->error();
+                if (error == QAudio::OpenError || error == QAudio::FatalError || error == QAudio::IOError) {
                     std::lock_guard lock(m_state.mutex);
                     m_state.becomeSilent();
                 }

@@ -21,6 +21,8 @@ namespace {
 
 constexpr long kReadyStateNone = 0;
 constexpr long kReadyStateComplete = 4;
+// Frames a movie with stream sound may skip at once to catch up with its sound.
+constexpr int kMaxFramesCaughtUp = 30;
 
 bool meansUnload(const QString& path)
 {
@@ -309,9 +311,6 @@ QSize FlashPlayer::sizeHint() const
         return QWidget::sizeHint();
     return d->movie->header.stageTwips.size() / 20;
 }
-
-// Frames a movie with stream sound may skip at once to catch up with its sound.
-constexpr int kMaxFramesCaughtUp = 30;
 
 int FlashPlayer::ticksDue() const
 {

@@ -64,6 +64,23 @@ TEST(FlashPlayerSound, APlayingMovieIsHeardAndPauseSilencesIt)
     EXPECT_GT(SoundMovies::rms(recordSink(500)), 1000);
 }
 
+TEST(FlashPlayerSound, VolumeAndBalanceAreAppliedInOurMixing)
+{
+    REQUIRE_SOUND_SERVER();
+    flash::FlashPlayer player;
+    player.SetLoop(true);
+    player.SetMovie(soundFixture(QStringLiteral("music-video.swf")));
+    player.setBalance(-1.0);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() > 6; }, 10000));
+    const auto leftOnly = recordSink(500);
+    EXPECT_GT(SoundMovies::rms(SoundMovies::channel(leftOnly, 0)), 1000);
+    EXPECT_LT(SoundMovies::rms(SoundMovies::channel(leftOnly, 1)), 50);
+
+    player.setVolume(0.0);
+    WaitUntil([] { return false; }, 500);  // what was mixed before plays out
+    EXPECT_LT(SoundMovies::rms(recordSink(500)), 50);
+}
+
 // A stream whose blocks hold twice a frame's time of sound: on the sound's
 // clock the frames come at half the rate the header says.
 QString slowStreamMovie(QTemporaryDir& dir, int frames)
