@@ -5,6 +5,7 @@
 #include "platform/flash/render/LayerDigest.h"
 #include "platform/flash/render/ObjectBounds.h"
 #include "platform/flash/render/StrokeStyle.h"
+#include "platform/flash/render/VideoPainter.h"
 
 #include <QLinearGradient>
 #include <QPaintEngine>
@@ -289,6 +290,12 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
         out.addPath(world.map(box));
         break;
     }
+    case Character::Kind::Video: {
+        QPainterPath box;
+        box.addRect(VideoPainter::bounds(*static_cast<const VideoCharacter*>(c)));
+        out.addPath(world.map(box));
+        break;
+    }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
         for (const auto& child : object.children)
@@ -345,6 +352,9 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
     }
     case Character::Kind::EditText:
         paintEditText(*static_cast<const EditTextCharacter*>(c), world, cx);
+        break;
+    case Character::Kind::Video:
+        VideoPainter::paint(m_painter, *static_cast<const VideoCharacter*>(c), object.ratio, world, cx);
         break;
     case Character::Kind::Sprite:
     case Character::Kind::Button: {

@@ -131,6 +131,13 @@ public:
             m_timeline.labels.emplace_back(readString(reader, m_version), frame);
             return;
         }
+        case TAG_START_SOUND:
+        case TAG_START_SOUND2:
+        case TAG_SOUND_STREAM_HEAD:
+        case TAG_SOUND_STREAM_HEAD2:
+        case TAG_SOUND_STREAM_BLOCK:
+            addSoundTag(code, body);
+            return;
         case TAG_DO_ABC:
         case TAG_DO_ABC_DEFINE:
             m_timeline.hasAbc = true;
@@ -157,6 +164,7 @@ public:
             m_timeline.frames.pop_back();
             m_timeline.actions.pop_back();
             m_timeline.initActions.pop_back();
+            m_timeline.sounds.pop_back();
         }
         return std::move(m_timeline);
     }
@@ -171,6 +179,27 @@ private:
         m_timeline.frames.emplace_back();
         m_timeline.actions.emplace_back();
         m_timeline.initActions.emplace_back();
+        m_timeline.sounds.emplace_back();
+    }
+
+    void addSoundTag(uint16_t code, std::span<const uint8_t> body)
+    {
+        if (code == TAG_SOUND_STREAM_HEAD || code == TAG_SOUND_STREAM_HEAD2) {
+            if (!m_timeline.streamHead)
+                m_timeline.streamHead = readSoundStreamHead(body);
+            return;
+        }
+        SoundCue cue;
+        if (code == TAG_SOUND_STREAM_BLOCK) {
+            cue.kind = SoundCue::Kind::StreamBlock;
+            cue.block = std::make_shared<const std::vector<uint8_t>>(body.begin(), body.end());
+        } else {
+            auto start = code == TAG_START_SOUND ? readStartSound(body) : readStartSound2(body);
+            if (!start)
+                return;
+            cue.start = std::move(*start);
+        }
+        m_timeline.sounds.back().push_back(std::move(cue));
     }
 
     int m_version;
@@ -238,6 +267,7 @@ DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames, int swfVer
         timeline.frames.clear();
         timeline.actions.clear();
         timeline.initActions.clear();
+        timeline.sounds.clear();
     }
     return timeline;
 }
