@@ -30,6 +30,13 @@ QGradientStops transformedStops(const QGradientStops& stops, const ColorTransfor
         stop.first = std::clamp(stop.first, 0.0, 1.0);
         stop.second = cx.apply(stop.second);
     }
+    // Qt keeps one stop per position, Flash makes a hard edge of a repeated
+    // ratio: move repeats apart by far less than a ratio step.
+    constexpr double kApart = 1e-6;
+    for (qsizetype i = 1; i < out.size(); ++i)
+        out[i].first = std::max(out[i].first, out[i - 1].first + kApart);
+    for (qsizetype i = out.size() - 1; i >= 0 && out[i].first > 1.0 - kApart * (out.size() - 1 - i); --i)
+        out[i].first = 1.0 - kApart * static_cast<double>(out.size() - 1 - i);
     return out;
 }
 

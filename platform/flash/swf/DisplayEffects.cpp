@@ -2,12 +2,16 @@
 
 #include "platform/flash/swf/SwfRecords.h"
 
+#include <algorithm>
+
 namespace flash {
 
 namespace {
 
-// Kernels and gradients larger than this are damage, not art.
+// A convolution kernel larger than this is damage, not art.
 constexpr int kMaxKernelCells = 15 * 15;
+// The highest quality the authoring tools offer; more passes only cost time.
+constexpr int kMaxPasses = 15;
 
 void readShadowFlags(SwfBitReader& reader, Filter& filter, bool withOnTop)
 {
@@ -100,7 +104,7 @@ bool readFilter(SwfBitReader& reader, Filter& filter)
             value = reader.f32();
         break;
     }
-    filter.passes = std::max(filter.passes, 0);
+    filter.passes = std::clamp(filter.passes, 0, kMaxPasses);
     return !reader.overrun();
 }
 
