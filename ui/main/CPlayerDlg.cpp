@@ -126,6 +126,7 @@ void CPlayerDlg::OnInitDialog()
     m_client = new QWidget(this);
     m_client->setMouseTracking(true);
     m_client->installEventFilter(this);
+    setAcceptDrops(true);
     layout->addWidget(m_client);
 
     CreateControls();

@@ -2,6 +2,7 @@
 
 #include "core/PlayerSettings.h"
 #include "engine/IPlayerWindow.h"
+#include "platform/shell/DeviceMonitor.h"
 #include "ui/main/CVideoView.h"
 #include "ui/main/RidoraStatus.h"
 
@@ -58,6 +59,10 @@ public:
     // page, follows its changes, and the output is unmuted.
     void AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume);
 
+    // The monitor of disc changes (taken over): a DVD put into a drive plays,
+    // the playing disc taken out closes.
+    void AttachDeviceMonitor(std::unique_ptr<shell::DeviceMonitor> monitor);
+
     // Runs the settings dialog modally with this window as parent (commands 1038
     // and 32806); afterwards the seek slider's page follows the new step.
     void SetSettingsDialog(std::function<void(QWidget* parent)> runDialog);
@@ -83,6 +88,16 @@ public:
     // nothing. False when the file could not be opened: the window is then ready
     // and its status says why.
     bool OnPlayRequest(int kind, const QString& path);
+    // Opens a path a person gave the player (dropped on the window, named on
+    // the command line): a DVD folder, the folder holding one or an ISO image
+    // plays as a DVD, a file as a play request of its kind. False when
+    // nothing could be played.
+    bool OpenPath(const QString& path);
+    // Closes what is open and plays the DVD at `source` (empty: the settings'
+    // DVD source, else the first optical drive).
+    bool PlayDvd(const QString& source = {});
+    // A disc put into or taken out of a drive.
+    void OnDiscChange(const shell::DiscChange& change);
     // Scrolling of the seek and volume sliders, with the trackbar codes.
     void OnSeekScroll(int code);
     void OnVolumeScroll(int code);
@@ -138,6 +153,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -177,6 +194,9 @@ private:
     void OnFaster();
     void OnSingleStep();
     void OnDvdPopupMenu();
+    void OnPlayDvd();
+    void OnOpenDvdFolder();
+    void OnCapture();
     void OnMuteToggle();
     void OnVolumeUp();
     void OnVolumeDown();
@@ -221,6 +241,7 @@ private:
     IPlaylistView* m_playlistOperations = nullptr;
     IBookmarkList* m_bookmarks = nullptr;
     std::unique_ptr<CMasterVolume> m_masterVolume;
+    std::unique_ptr<shell::DeviceMonitor> m_deviceMonitor;
     std::function<void(QWidget*)> m_runSettingsDialog;
     std::function<bool()> m_hideElsewhere;
     // Why the last file asked for could not be played; stays on the status

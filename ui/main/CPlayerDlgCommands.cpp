@@ -11,6 +11,7 @@
 #include "engine/MediaPlayerSlot.h"
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
+#include "res/DvdCommandIds.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/IPlaylistView.h"
 #include "ui/main/MainMenuBar.h"
@@ -47,7 +48,7 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
     // share a handler; the menu items that change the view's size take the
     // playlist window away first.
     static constexpr bool kHidesPlaylist = true;
-    static constexpr std::array<CommandRoute, 35> routes = {{
+    static constexpr std::array<CommandRoute, 38> routes = {{
         {ids::IDC_PLAY, &CPlayerDlg::OnPlayPause},
         {ids::IDC_PAUSE, &CPlayerDlg::OnPlayPause},
         {ids::ID_PLAY_PAUSE, &CPlayerDlg::OnPlayPause},
@@ -60,6 +61,9 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
         {ids::IDC_FASTER, &CPlayerDlg::OnFaster},
         {ids::IDC_SINGLE_STEP, &CPlayerDlg::OnSingleStep},
         {ids::IDC_DVD_MENU, &CPlayerDlg::OnDvdPopupMenu},
+        {ids::IDC_PLAY_DVD, &CPlayerDlg::OnPlayDvd},
+        {ids::ID_OPEN_DVD_FOLDER, &CPlayerDlg::OnOpenDvdFolder},
+        {ids::IDC_CAPTURE, &CPlayerDlg::OnCapture},
         {ids::IDC_MUTE, &CPlayerDlg::OnMuteToggle},
         {ids::ID_VOLUME_UP, &CPlayerDlg::OnVolumeUp},
         {ids::ID_VOLUME_DOWN, &CPlayerDlg::OnVolumeDown},
