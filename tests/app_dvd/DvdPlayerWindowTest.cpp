@@ -446,4 +446,43 @@ TEST_F(DvdPlayerWindowTest, ADvdPutIntoADrivePlaysAndTakingItOutClosesIt)
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Korvane"));
 }
 
+TEST_F(DvdPlayerWindowTest, TransportPausesScansSeeksChangesRateAndGoesFullScreen)
+{
+    ReachMenu();
+    Choose(ids::ID_DVD_TITLE_FIRST + 1);
+    ASSERT_TRUE(WaitForTitle(1));
+    ASSERT_TRUE(WaitForColour(QStringLiteral("red")));
+    // Scans at eight times the speed, forwards and backwards.
+    EXPECT_EQ(Player()->FastForward(), 1);
+    EXPECT_EQ(Player()->Rewind(), 1);
+
+    SendCommand(m_window.get(), ids::IDC_PLAY);
+    EXPECT_EQ(Player()->State(), PS_PAUSED);
+    EXPECT_TRUE(m_window->windowTitle().startsWith(QStringLiteral("Korvane (Paused)")))
+        << m_window->windowTitle().toStdString();
+    SendCommand(m_window.get(), ids::IDC_PLAY);
+    EXPECT_EQ(Player()->State(), PS_PLAYING);
+
+    SendCommand(m_window.get(), ids::IDC_FASTER);
+    EXPECT_DOUBLE_EQ(Player()->Rate(), 1.25);
+    EXPECT_TRUE(WaitUntil([&] { return m_window->windowTitle().endsWith(QStringLiteral("(Rate:1.25)")); }, kWaitMs))
+        << m_window->windowTitle().toStdString();
+
+
+    // Full screen takes the picture out of the view and back.
+    QWidget* video = View()->findChild<QWidget*>(QStringLiteral("DvdVideoWindow"));
+    ASSERT_NE(video, nullptr);
+    SendCommand(m_window.get(), ids::ID_FULL_SCREEN);
+    EXPECT_TRUE(Player()->IsFullScreen());
+    EXPECT_TRUE(video->isWindow());
+    SendCommand(m_window.get(), ids::ID_FULL_SCREEN);
+    EXPECT_FALSE(Player()->IsFullScreen());
+    EXPECT_EQ(video->parentWidget(), View());
+
+    // The slider seeks in seconds of the title: the second chapter is green.
+    SeekSlider()->setSliderPosition(3);
+    m_window->OnSeekScroll(CTrackBar::SB_ENDSCROLL);
+    EXPECT_TRUE(WaitForColour(QStringLiteral("green")));
+}
+
 }  // namespace
