@@ -12,6 +12,7 @@
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
 #include "res/DvdCommandIds.h"
+#include "res/PopupMenu181.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/IPlaylistView.h"
 #include "ui/main/MainMenuBar.h"
@@ -192,9 +193,12 @@ void CPlayerDlg::OnDvdPopupMenu()
         shell::MessageBox(this, QStringLiteral("Please Insert DVD first."));
         return;
     }
+    // The first popup ("Tilte") directly; a title chosen there plays, as it
+    // does from the picture's menu.
     for (QAction* action : dvdMenu->actions()) {
         if (action->menu()) {
-            action->menu()->exec(QCursor::pos());
+            if (const int id = res::CommandIdOf(action->menu()->exec(QCursor::pos())))
+                player->DvdCommand(id);
             return;
         }
     }
