@@ -1,6 +1,9 @@
 #include "app/MainWindowAssembly.h"
 
+#include "app/OpenPaths.h"
 #include "app/PlayerSession.h"
+#include "ui/playlist/CPlaylistDlg.h"
+#include "ui/playlist/CZadideListview.h"
 #include "audio/CMasterVolume.h"
 #include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
@@ -80,6 +83,13 @@ protected:
     }
 
     CMediaPlayer* Player() const { return m_session.mediaPlayer.Get(); }
+    // Opens `path` as the command line, a second start and a drop on the window do;
+    // true when a DVD plays.
+    bool OpenDvd(const QString& path)
+    {
+        OpenPaths(*m_assembly->PlaylistWindow()->PlaylistView(), {path});
+        return Player()->HasMedia() && Player()->GetKind() == MEDIA_DVD;
+    }
     CVideoView* View() const { return m_window->VideoView(); }
     CTrackBar* SeekSlider() const { return static_cast<CTrackBar*>(m_window->Control(ids::IDC_SEEK_SLIDER)); }
     QString MiddleColour() const
@@ -139,7 +149,7 @@ protected:
     // Plays the menu image up to its menu: grey, still, with its menus filled.
     void ReachMenu()
     {
-        ASSERT_TRUE(m_window->OpenPath(dvdFixture(QStringLiteral("menu"))));
+        ASSERT_TRUE(OpenDvd(dvdFixture(QStringLiteral("menu"))));
         ASSERT_EQ(Player()->GetKind(), MEDIA_DVD);
         ASSERT_TRUE(WaitUntil([&] { return Player()->DvdDomain() == dvd::DVD_DOMAIN_VideoManagerMenu; }, kWaitMs));
         ASSERT_TRUE(WaitForColour(QStringLiteral("grey")));
@@ -265,7 +275,7 @@ TEST_F(DvdPlayerWindowTest, DvdButtonShowsTheTitleMenuOnlyWithADvd)
 TEST_F(DvdPlayerWindowTest, AForbiddenChapterChangeListsTheAllowedOperations)
 {
     QTemporaryDir scratch;
-    ASSERT_TRUE(m_window->OpenPath(chapterLockedDisc(scratch)));
+    ASSERT_TRUE(OpenDvd(chapterLockedDisc(scratch)));
     ASSERT_TRUE(WaitForColour(QStringLiteral("grey")));
     Choose(ids::ID_DVD_TITLE_FIRST + 1);
     ASSERT_TRUE(WaitForTitle(1));
@@ -288,16 +298,18 @@ TEST_F(DvdPlayerWindowTest, AForbiddenChapterChangeListsTheAllowedOperations)
 
 TEST_F(DvdPlayerWindowTest, ADiscWithoutFirstPlayChainStartsTitleOne)
 {
-    ASSERT_TRUE(m_window->OpenPath(dvdFixture(QStringLiteral("nofp"))));
+    ASSERT_TRUE(OpenDvd(dvdFixture(QStringLiteral("nofp"))));
     ASSERT_TRUE(WaitForTitle(1));
     EXPECT_TRUE(WaitForColour(QStringLiteral("red")));
 }
 
 TEST_F(DvdPlayerWindowTest, TheIsoImageAndTheVideoTsFolderPlayAsDvds)
 {
+
     for (const QString& path : {dvdFixture(QStringLiteral("menu.iso")),
                                 dvdFixture(QStringLiteral("menu")) + QStringLiteral("/VIDEO_TS")}) {
-        ASSERT_TRUE(m_window->OpenPath(path)) << path.toStdString();
+        ASSERT_TRUE(OpenDvd(path)) << path.toStdString();
+        EXPECT_EQ(m_assembly->PlaylistWindow()->PlaylistView()->GetItemCount(), 0);
         EXPECT_EQ(Player()->GetKind(), MEDIA_DVD);
         EXPECT_TRUE(WaitForColour(QStringLiteral("grey"))) << path.toStdString();
     }
@@ -312,7 +324,7 @@ TEST_F(DvdPlayerWindowTest, ADamagedImageIsReportedAndLeavesTheWindowReady)
         ASSERT_TRUE(ifo.open(QIODevice::ReadWrite));
         ifo.write(QByteArray(64, '\xA5'));
     }
-    EXPECT_FALSE(m_window->OpenPath(disc));
+    EXPECT_FALSE(OpenDvd(disc));
     ASSERT_FALSE(m_shell.messages.empty());
     EXPECT_EQ(m_shell.messages.back().caption, QStringLiteral("Partial DVD render failure!"));
     EXPECT_TRUE(m_shell.messages.back().text.contains(QStringLiteral("* Specified DVD-Video volume was invalid!\n")));
@@ -337,7 +349,7 @@ TEST_F(DvdPlayerWindowTest, CaptureWritesTheFrameAsABitmapAndFilesItInTheCapture
     SendCommand(m_window.get(), ids::IDC_CAPTURE);
     EXPECT_TRUE(MessageShown(QStringLiteral("Only available when playing video.")));
 
-    ASSERT_TRUE(m_window->OpenPath(dvdFixture(QStringLiteral("nofp"))));
+    ASSERT_TRUE(OpenDvd(dvdFixture(QStringLiteral("nofp"))));
     ASSERT_TRUE(WaitForColour(QStringLiteral("red")));
     m_shell.messages.clear();
     // The capture command is in the picture's pop-up menu.

@@ -88,11 +88,6 @@ public:
     // nothing. False when the file could not be opened: the window is then ready
     // and its status says why.
     bool OnPlayRequest(int kind, const QString& path);
-    // Opens a path a person gave the player (dropped on the window, named on
-    // the command line): a DVD folder, the folder holding one or an ISO image
-    // plays as a DVD, a file as a play request of its kind. False when
-    // nothing could be played.
-    bool OpenPath(const QString& path);
     // Closes what is open and plays the DVD at `source` (empty: the settings'
     // DVD source, else the first optical drive).
     bool PlayDvd(const QString& source = {});
@@ -143,6 +138,8 @@ signals:
     void commandReceived(int id);
     // A position-timer tick reached the media player (drives the tray animation).
     void positionTicked();
+    // Files or folders were dropped on the window.
+    void filesDropped(const QStringList& paths);
 
 public slots:
     void done(int result) override;
@@ -193,6 +190,10 @@ private:
     void OnSlower();
     void OnFaster();
     void OnSingleStep();
+    void OnFrameBack();
+    void OnFrameForward();
+    // Shows the frame `delta` frames from the shown one while a movie is paused.
+    void StepPausedFrame(int delta);
     void OnDvdPopupMenu();
     void OnPlayDvd();
     void OnOpenDvdFolder();

@@ -1,5 +1,5 @@
-// The main window's DVD side: starting a disc, folder or image, paths given
-// to the window, and the frame-capture command.
+// The main window's DVD side: starting a disc, folder or image, disc changes
+// in the drives, and the frame-capture command.
 
 #include "ui/main/CPlayerDlg.h"
 
@@ -13,10 +13,7 @@
 #include "platform/shell/Shell.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QMimeData>
 
 bool CPlayerDlg::PlayDvd(const QString& source)
 {
@@ -53,31 +50,6 @@ void CPlayerDlg::OnOpenDvdFolder()
         return;
     }
     PlayDvd(disc);
-}
-
-bool CPlayerDlg::OpenPath(const QString& path)
-{
-    const QString disc = dvd_source::DvdSourceOf(path);
-    if (!disc.isEmpty())
-        return PlayDvd(disc);
-    return OnPlayRequest(CMediaClassifier().GetMediaKind(path), path);
-}
-
-void CPlayerDlg::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void CPlayerDlg::dropEvent(QDropEvent* event)
-{
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            OpenPath(url.toLocalFile());
-            break;
-        }
-    }
-    event->acceptProposedAction();
 }
 
 void CPlayerDlg::OnCapture()
