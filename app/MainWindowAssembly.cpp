@@ -4,6 +4,7 @@
 #include "app/PlayerSession.h"
 #include "audio/CMasterVolume.h"
 #include "net/VersionCheck.h"
+#include "platform/shell/DeviceMonitor.h"
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
 #include "ui/bookmarks/CBookmarkListview.h"
@@ -68,6 +69,7 @@ bool MainWindowAssembly::Assemble()
     AttachPlaylistWindow();
     AttachMenus();
     AttachTray();
+    m_window.AttachDeviceMonitor(shell::CreateSystemDeviceMonitor());
     m_window.SetSettingsDialog([this](QWidget* parent) {
         ShowSettingsDialog(parent, m_session.settings, m_session.saveSettings,
                            BalanceToMediaPlayer(m_session.mediaPlayer));

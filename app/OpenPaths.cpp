@@ -1,5 +1,7 @@
 #include "app/OpenPaths.h"
 
+#include "engine/dvd/DvdSourcePath.h"
+#include "ui/main/CPlayerDlg.h"
 #include "ui/playlist/PlaylistFile.h"
 #include "ui/playlist/CZadideListview.h"
 
@@ -57,6 +59,12 @@ void OpenPaths(CZadideListview& playlist, const QStringList& paths)
 {
     int first = -1;
     for (const QString& path : paths) {
+        // A DVD folder or image plays as a DVD in the main window.
+        if (const QString disc = dvd_source::DvdSourceOf(path); !disc.isEmpty()) {
+            if (auto* window = qobject_cast<CPlayerDlg*>(playlist.MainWindow()))
+                window->PlayDvd(disc);
+            return;
+        }
         const int before = playlist.GetItemCount();
         if (!AddPath(playlist, path))
             Complain(QStringLiteral("'%1' is not a movie Korvane plays").arg(QDir::toNativeSeparators(path)));

@@ -114,6 +114,7 @@ bool SettingsStore::ReadStored(PlayerSettings& settings) const
     readDword(*key, QStringLiteral("forward_time_value"), settings.forwardTimeValue);
     readDword(*key, QStringLiteral("forward_percent_value"), settings.forwardPercentValue);
     readText(*key, QStringLiteral("captureIamgePath"), settings.captureImagePath);
+    readText(*key, QStringLiteral("DvdSource"), settings.dvdSource);
     return true;
 }
 

@@ -20,6 +20,7 @@ struct PlayerSettings {
     int forwardType = 0;       // "forward_type": 0 frames, otherwise per cent
     int forwardTimeValue = 10;    // "forward_time_value"
     int forwardPercentValue = 10; // "forward_percent_value"
+    QString dvdSource;         // "DvdSource": the DVD to play (a device, folder or image); empty: the first drive
 };
 
 // Save groups of SaveSettings.

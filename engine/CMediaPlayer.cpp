@@ -3,7 +3,8 @@
 #include "engine/CaptionText.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/IPlayerWindow.h"
-#include "res/PopupMenu181.h"
+#include "engine/dvd/DvdMenus.h"
+#include "platform/dvd/DvdGraph.h"
 
 #include <QDebug>
 #include <QMenu>
@@ -16,10 +17,7 @@ CMediaPlayer::CMediaPlayer(QWidget* view, flash::FlashPlayer* flash,
 {
 }
 
-CMediaPlayer::~CMediaPlayer()
-{
-    delete m_pDvdMenu;
-}
+CMediaPlayer::~CMediaPlayer() = default;
 
 void CMediaPlayer::Close()
 {
@@ -29,41 +27,63 @@ void CMediaPlayer::Close()
         CloseFile();
 }
 
-// While a DVD is open, play, pause, seek and the scans belong to the DVD
-// layer; without it they have nothing to act on.
 void CMediaPlayer::Play()
 {
-    if (m_nKind != MEDIA_DVD)
+    if (m_nKind == MEDIA_DVD)
+        RunDvd();
+    else
         PlayFile();
 }
 
 void CMediaPlayer::Pause()
 {
-    if (m_nKind != MEDIA_DVD)
+    if (m_nKind != MEDIA_DVD) {
         TogglePause();
+        return;
+    }
+    if (m_pMediaControl && Succeeded(m_pMediaControl->Pause())) {
+        m_nState = PS_PAUSED;
+        UpdateDvdCaption();
+    }
 }
 
 void CMediaPlayer::Seek(int position)
 {
-    if (m_nKind != MEDIA_DVD)
+    if (m_nKind != MEDIA_DVD) {
         GoToFlashFrame(position);
+        return;
+    }
+    if (m_pDvdControl)
+        m_pDvdControl->PlayAtTime(dvd::DVD_HMSF_TIMECODE::fromSeconds(position));
 }
 
 int CMediaPlayer::FastForward()
 {
-    return m_nKind == MEDIA_DVD ? 0 : FlashFastForward();
+    if (m_nKind != MEDIA_DVD)
+        return FlashFastForward();
+    return m_pDvdControl && Succeeded(m_pDvdControl->PlayForwards(8.0)) ? 1 : 0;
 }
 
 int CMediaPlayer::Rewind()
 {
-    return m_nKind == MEDIA_DVD ? 0 : FlashRewind();
+    if (m_nKind != MEDIA_DVD)
+        return FlashRewind();
+    return m_pDvdControl && Succeeded(m_pDvdControl->PlayBackwards(8.0)) ? 1 : 0;
+}
+
+void CMediaPlayer::UpdateCaption()
+{
+    if (m_nKind == MEDIA_DVD)
+        UpdateDvdCaption();
+    else
+        CMediaPlayerBase::UpdateCaption();
 }
 
 long CMediaPlayer::HandleGraphEvents()
 {
     // The DVD layer drains a DVD graph's queue with its own event table.
     if (m_nKind == MEDIA_DVD)
-        return 0;
+        return HandleDvdEvents();
     return HandleFileGraphEvents();
 }
 
@@ -126,49 +146,3 @@ HRESULT CMediaPlayer::SingleStep()
     return m_pFrameStep->Step(1);
 }
 
-bool CMediaPlayer::DvdCommand(int id, qintptr)
-{
-    QAction* item = res::FindCommand(m_pDvdMenu, id);
-    if (!item || !item->isEnabled())
-        return false;
-    item->trigger();
-    return true;
-}
-
-void CMediaPlayer::CloseDvd()
-{
-    if (m_pMediaControl)
-        m_pMediaControl->Stop();
-    SetRate(1.0);
-    m_nState = PS_STOPPED;
-    m_bFullScreen = 0;
-    m_bClosedCaptions = 0;
-    m_bSubpictureShown = 0;
-    ReleaseGraph();
-    m_nTitle = 0;
-    m_nChapter = 0;
-    m_Time = {};
-    m_nState = PS_IDLE;
-    if (m_pView)
-        m_pView->update();
-    UpdateDvdCaption();
-    Repaint();
-    delete m_pDvdMenu;
-    if (m_pMainWindow)
-        m_pMainWindow->ResetAfterStop();
-}
-
-void CMediaPlayer::UpdateDvdCaption()
-{
-    caption::DvdCaptionState state;
-    state.muted = m_bMuted != 0;
-    state.paused = m_nState == PS_PAUSED;
-    state.domain = m_nDomain;
-    state.hours = m_Time.hours;
-    state.minutes = m_Time.minutes;
-    state.seconds = m_Time.seconds;
-    state.title = m_nTitle;
-    state.chapter = m_nChapter;
-    state.rate = m_dRate;
-    SendCaption(caption::DvdCaption(state));
-}

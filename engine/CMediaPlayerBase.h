@@ -79,7 +79,8 @@ public:
     // The periodic tick: reports the position; a movie that stopped at its end
     // is closed and the playlist asked for the next item.
     void Tick();
-    void UpdateCaption();
+    // The caption of what is open; the DVD layer builds its own.
+    virtual void UpdateCaption();
     // The bookmark file of the current file.
     QString BookmarkFilePath() const;
     void Repaint();

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   icewm xdotool x11-utils
   ffmpeg
+  libudev-dev
   libdvdnav-dev libdvdread-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   qt6-multimedia-dev dvdauthor genisoimage mpv
   librsvg2-bin desktop-file-utils appstream shared-mime-info dbus dpkg-dev file

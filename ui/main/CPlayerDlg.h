@@ -2,6 +2,7 @@
 
 #include "core/PlayerSettings.h"
 #include "engine/IPlayerWindow.h"
+#include "platform/shell/DeviceMonitor.h"
 #include "ui/main/CVideoView.h"
 #include "ui/main/RidoraStatus.h"
 
@@ -58,6 +59,10 @@ public:
     // page, follows its changes, and the output is unmuted.
     void AttachMasterVolume(std::unique_ptr<CMasterVolume> masterVolume);
 
+    // The monitor of disc changes (taken over): a DVD put into a drive plays,
+    // the playing disc taken out closes.
+    void AttachDeviceMonitor(std::unique_ptr<shell::DeviceMonitor> monitor);
+
     // Runs the settings dialog modally with this window as parent (commands 1038
     // and 32806); afterwards the seek slider's page follows the new step.
     void SetSettingsDialog(std::function<void(QWidget* parent)> runDialog);
@@ -83,6 +88,11 @@ public:
     // nothing. False when the file could not be opened: the window is then ready
     // and its status says why.
     bool OnPlayRequest(int kind, const QString& path);
+    // Closes what is open and plays the DVD at `source` (empty: the settings'
+    // DVD source, else the first optical drive).
+    bool PlayDvd(const QString& source = {});
+    // A disc put into or taken out of a drive.
+    void OnDiscChange(const shell::DiscChange& change);
     // Scrolling of the seek and volume sliders, with the trackbar codes.
     void OnSeekScroll(int code);
     void OnVolumeScroll(int code);
@@ -185,6 +195,9 @@ private:
     // Shows the frame `delta` frames from the shown one while a movie is paused.
     void StepPausedFrame(int delta);
     void OnDvdPopupMenu();
+    void OnPlayDvd();
+    void OnOpenDvdFolder();
+    void OnCapture();
     void OnMuteToggle();
     void OnVolumeUp();
     void OnVolumeDown();
@@ -229,6 +242,7 @@ private:
     IPlaylistView* m_playlistOperations = nullptr;
     IBookmarkList* m_bookmarks = nullptr;
     std::unique_ptr<CMasterVolume> m_masterVolume;
+    std::unique_ptr<shell::DeviceMonitor> m_deviceMonitor;
     std::function<void(QWidget*)> m_runSettingsDialog;
     std::function<bool()> m_hideElsewhere;
     // Why the last file asked for could not be played; stays on the status

@@ -11,6 +11,8 @@
 #include "engine/MediaPlayerSlot.h"
 #include "platform/shell/Shell.h"
 #include "res/CommandIds.h"
+#include "res/DvdCommandIds.h"
+#include "res/PopupMenu181.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/IPlaylistView.h"
 #include "ui/main/MainMenuBar.h"
@@ -47,7 +49,7 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
     // share a handler; the menu items that change the view's size take the
     // playlist window away first.
     static constexpr bool kHidesPlaylist = true;
-    static constexpr std::array<CommandRoute, 37> routes = {{
+    static constexpr std::array<CommandRoute, 40> routes = {{
         {ids::IDC_PLAY, &CPlayerDlg::OnPlayPause},
         {ids::IDC_PAUSE, &CPlayerDlg::OnPlayPause},
         {ids::ID_PLAY_PAUSE, &CPlayerDlg::OnPlayPause},
@@ -62,6 +64,9 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
         {ids::ID_FRAME_BACK, &CPlayerDlg::OnFrameBack},
         {ids::ID_FRAME_FORWARD, &CPlayerDlg::OnFrameForward},
         {ids::IDC_DVD_MENU, &CPlayerDlg::OnDvdPopupMenu},
+        {ids::IDC_PLAY_DVD, &CPlayerDlg::OnPlayDvd},
+        {ids::ID_OPEN_DVD_FOLDER, &CPlayerDlg::OnOpenDvdFolder},
+        {ids::IDC_CAPTURE, &CPlayerDlg::OnCapture},
         {ids::IDC_MUTE, &CPlayerDlg::OnMuteToggle},
         {ids::ID_VOLUME_UP, &CPlayerDlg::OnVolumeUp},
         {ids::ID_VOLUME_DOWN, &CPlayerDlg::OnVolumeDown},
@@ -211,9 +216,12 @@ void CPlayerDlg::OnDvdPopupMenu()
         shell::MessageBox(this, QStringLiteral("Please Insert DVD first."));
         return;
     }
+    // The first popup ("Tilte") directly; a title chosen there plays, as it
+    // does from the picture's menu.
     for (QAction* action : dvdMenu->actions()) {
         if (action->menu()) {
-            action->menu()->exec(QCursor::pos());
+            if (const int id = res::CommandIdOf(action->menu()->exec(QCursor::pos())))
+                player->DvdCommand(id);
             return;
         }
     }

@@ -30,6 +30,7 @@ CVideoView::CVideoView(QWidget* mainWindow, const PlayerSettings& settings,
     setObjectName(QStringLiteral("CVideoView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);  // a DVD menu's buttons light up under the mouse
     m_flashControl.setGeometry(0, 0, 27, 24);  // the form's 18 x 15 units
     m_flashControl.SetMainWindow(mainWindow);
 }
@@ -65,6 +66,13 @@ QMenu* CVideoView::BuildPopupMenu()
 {
     ReleasePopupMenu();
     m_popupMenu.reset(CShockwaveflash1::CreatePlayerPopupMenu(m_settings, Player(), this));
+    // The capture command has no button a person can see: the picture's own menu
+    // carries it, before the DVD menu.
+    QAction* dvd = Player() && Player()->DvdMenu() ? Player()->DvdMenu()->menuAction() : nullptr;
+    QAction* capture = new QAction(QStringLiteral("Capture Frame"), m_popupMenu.get());
+    capture->setData(ids::IDC_CAPTURE);
+    capture->setObjectName(QString::number(ids::IDC_CAPTURE));
+    m_popupMenu->insertAction(m_popupMenu->actions().contains(dvd) ? dvd : nullptr, capture);
     return m_popupMenu.get();
 }
 
@@ -130,10 +138,21 @@ void CVideoView::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void CVideoView::ForwardMouse(int message, QPoint point)
+{
+    CMediaPlayer* player = Player();
+    if (!player || !player->HasMedia())
+        return;
+    const int kind = player->GetKind();
+    if (kind == MEDIA_DVD || kind == MEDIA_VIDEO || kind == MEDIA_FLASH)
+        player->ForwardMouse(message, point);
+}
+
 void CVideoView::mousePressEvent(QMouseEvent* event)
 {
     // Mouse input for the buttons of a DVD menu belongs to the DVD layer.
     if (event->button() == Qt::LeftButton) {
+        ForwardMouse(WM_LBUTTONDOWN, event->position().toPoint());
         // The view is no window of its own: a drag on it moves nothing. Keep the
         // press here, or the main window would start a drag of its own.
         m_magnet.BeginDrag(this, event->position().toPoint());
@@ -145,6 +164,7 @@ void CVideoView::mousePressEvent(QMouseEvent* event)
 
 void CVideoView::mouseMoveEvent(QMouseEvent* event)
 {
+    ForwardMouse(WM_MOUSEMOVE, event->position().toPoint());
     m_magnet.DragTo(m_magnet.MapFromScreen(event->globalPosition().toPoint()));
     QWidget::mouseMoveEvent(event);
 }

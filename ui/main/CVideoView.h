@@ -56,6 +56,8 @@ protected:
 
 private:
     void ReleasePopupMenu();
+    // Hands a mouse message to the player while a DVD, video or movie is open.
+    void ForwardMouse(int message, QPoint point);
     CMediaPlayer* Player() const;
 
     const PlayerSettings& m_settings;

@@ -2,6 +2,7 @@
 
 #include "core/AppMessage.h"
 #include "res/CommandIds.h"
+#include "res/DvdCommandIds.h"
 #include "res/PopupMenu181.h"
 
 #include <QMenu>
@@ -33,6 +34,8 @@ void RouteCommands(QMenu* menu, QObject* target)
 void FillFileMenu(QMenu* menu)
 {
     res::AddCommand(menu, QStringLiteral("Open(&O)"), ids::ID_FILE_OPEN);
+    res::AddCommand(menu, QStringLiteral("Play DVD"), ids::IDC_PLAY_DVD);
+    res::AddCommand(menu, QStringLiteral("Open DVD Folder or Image..."), ids::ID_OPEN_DVD_FOLDER);
     menu->addSeparator();
     res::AddCommand(menu, QStringLiteral("Exit(&E)"), ids::ID_APP_EXIT);
 }

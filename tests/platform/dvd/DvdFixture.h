@@ -14,6 +14,9 @@
 QString dvdFixture(const QString& name);
 // A writable copy of an authored image, for tests that damage or patch it.
 QString copyDvdFixture(const QString& name, const QTemporaryDir& into);
+// A copy of the menu disc whose title 1 forbids every chapter change
+// (chapter search or play, time or chapter search, previous and next).
+QString chapterLockedDisc(const QTemporaryDir& scratch);
 
 // The colour at the middle of a picture, as a name the tests compare:
 // "red", "green", "blue", "yellow", "grey" or "other".

@@ -9,36 +9,6 @@ using namespace dvd;
 
 namespace {
 
-// The first title's program chain of a title set, by the address tables of
-// its information file: a table of program chains at the sector in 0xCC,
-// whose first entry's offset (relative to the table) is at byte 12.
-qint64 firstProgramChainOffset(const QByteArray& ifo)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(ifo.constData());
-    const qint64 table = qint64(qFromBigEndian<quint32>(bytes + 0xCC)) * 2048;
-    return table + qFromBigEndian<quint32>(bytes + table + 12);
-}
-
-// Patches a copy of the menu disc so title 1 forbids every chapter change
-// (chapter search or play, time or chapter search, previous and next).
-QString chapterLockedDisc(const QTemporaryDir& scratch)
-{
-    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
-    for (const char* name : {"VTS_01_0.IFO", "VTS_01_0.BUP"}) {
-        QFile file(disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(name));
-        if (!file.open(QIODevice::ReadWrite))
-            return {};
-        QByteArray ifo = file.readAll();
-        const qint64 uops = firstProgramChainOffset(ifo) + 8;
-        const quint32 forbidden = UOP_FLAG_Play_Chapter | UOP_FLAG_Play_Chapter_Or_AtTime |
-                                  UOP_FLAG_PlayPrev_Or_Replay_Chapter | UOP_FLAG_PlayNext_Chapter;
-        qToBigEndian(forbidden, reinterpret_cast<uchar*>(ifo.data()) + uops);
-        file.seek(0);
-        file.write(ifo);
-    }
-    return disc;
-}
-
 // Starts the menu disc and waits for its menu to stand still with its buttons.
 void reachMenu(GraphDriver& driver)
 {
