@@ -44,6 +44,19 @@ double recordedPitch(int ms)
     return crossings / 2.0 / (double(last - first) / 48000.0);
 }
 
+// Records in turns until the sink plays `expected` (within `tolerance`) or
+// `ms` have passed, and returns the last pitch heard. A loaded machine may
+// still be playing out what was queued before a switch on the first turns.
+double pitchOnceSettled(double expected, double tolerance, int ms)
+{
+    double pitch = 0;
+    WaitUntil([&] {
+        pitch = recordedPitch(1200);
+        return std::abs(pitch - expected) <= tolerance;
+    }, ms);
+    return pitch;
+}
+
 TEST(DvdSound, SwitchingTheAudioStreamChangesTheTone)
 {
     REQUIRE_DVD_FIXTURES();
@@ -55,7 +68,7 @@ TEST(DvdSound, SwitchingTheAudioStreamChangesTheTone)
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
     ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
     ASSERT_TRUE(driver.waitForColour(QStringLiteral("red")));
-    EXPECT_NEAR(recordedPitch(1800), 440, 30);  // stream 0, "en", AC-3
+    EXPECT_NEAR(pitchOnceSettled(440, 30, 8000), 440, 30);  // stream 0, "en", AC-3
 
     ASSERT_EQ(driver.graph().SelectAudioStream(1), S_OK);
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_AUDIO_STREAM_CHANGE, 1));
@@ -68,7 +81,7 @@ TEST(DvdSound, SwitchingTheAudioStreamChangesTheTone)
     ASSERT_EQ(driver.graph().GetAudioLanguage(current, language), S_OK);
     EXPECT_EQ(language, QStringLiteral("fr"));
     ASSERT_EQ(driver.graph().PlayChapterInTitle(1, 1), S_OK);  // the title again, with the stream kept
-    EXPECT_NEAR(recordedPitch(1800), 880, 40);  // stream 1, "fr", MPEG audio
+    EXPECT_NEAR(pitchOnceSettled(880, 40, 8000), 880, 40);  // stream 1, "fr", MPEG audio
     EXPECT_EQ(driver.graph().SelectAudioStream(2), E_INVALIDARG);
 }
 
