@@ -598,7 +598,7 @@ void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
     m_dictionary.bitmapMemory().startPaint();
     DisplayListPainter painterOfList(painter, &m_rasterCache);
     painterOfList.setFocus(m_focus);
-    painterOfList.paint(m_root->children, stageToView);
+    painterOfList.paint(m_root->children, stageToView, m_root->drawing.get());
 }
 
 void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)

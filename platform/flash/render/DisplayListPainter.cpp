@@ -201,7 +201,7 @@ void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, c
 
 }  // namespace
 
-void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice)
+void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -214,6 +214,8 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
     m_visibleDevice = m_deviceBase.mapRect(visible).toAlignedRect();
     m_cacheUsable = m_cache && isScaleAndTranslate(m_deviceBase) && m_painter.paintEngine()
                     && m_painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (underneath)
+        paintShape(underneath->styles(), underneath->paths(), stageToDevice, ColorTransform{});
     size_t index = 0;
     paintRange(list, index, -1, stageToDevice, ColorTransform{});
     m_painter.restore();

@@ -20,7 +20,8 @@ class DisplayListPainter {
 public:
     explicit DisplayListPainter(QPainter& painter, RasterCache* cache = nullptr) : m_painter(painter), m_cache(cache) {}
 
-    void paint(const DisplayList& list, const QTransform& stageToDevice);
+    // `underneath`: what scripts drew on the clip that holds the list (the root), painted first.
+    void paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath = nullptr);
     // The text field with the keyboard focus shows its caret and selection.
     void setFocus(const DisplayObject* focus) { m_focus = focus; }
 
