@@ -33,6 +33,8 @@ Interpreter::Interpreter(RunningMovie& movie)
     installTimers(*this);
     installDate(*this);
     installDrawing(*this);
+    installColor(*this);
+    installStage(*this);
 }
 
 Interpreter::~Interpreter() = default;

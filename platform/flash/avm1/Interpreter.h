@@ -133,6 +133,8 @@ void installTextField(Interpreter& vm);
 void installTimers(Interpreter& vm);
 void installDate(Interpreter& vm);
 void installDrawing(Interpreter& vm);
+void installColor(Interpreter& vm);
+void installStage(Interpreter& vm);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.

@@ -2,6 +2,7 @@
 // see them, and the variables fields are bound to.
 
 #include "platform/flash/avm1/Interpreter.h"
+#include "platform/flash/avm1/Listeners.h"
 #include "platform/flash/avm1/TextFormatClass.h"
 #include "platform/flash/player/RunningMovie.h"
 
@@ -113,59 +114,6 @@ void setShown(Interpreter& vm, DisplayObject& field, const QString& text, bool a
     else
         f.setText(text);
     storeInVariable(vm, field);
-}
-
-void notify(Interpreter& vm, const Value& source, const QString& event, const Args& args)
-{
-    const Value handler = vm.getMember(source, event);
-    if (handler.isObject() && handler.object->isFunction())
-        vm.call(handler, source, args);
-    const Value listeners = vm.getMember(source, QStringLiteral("_listeners"));
-    if (!listeners.isObject() || listeners.object->kind != Object::Kind::Array)
-        return;
-    const std::vector<Value> copy = listeners.object->elements;
-    for (const Value& listener : copy) {
-        const Value method = vm.getMember(listener, event);
-        if (method.isObject() && method.object->isFunction())
-            vm.call(method, listener, args);
-    }
-}
-
-void addListenerMethods(Interpreter& vm, Object* on)
-{
-    on->set(QStringLiteral("addListener"), Value(vm.newFunction([](Interpreter& vm, const Value& self, Args& args) {
-                Value list = vm.getMember(self, QStringLiteral("_listeners"));
-                if (!list.isObject() || list.object->kind != Object::Kind::Array) {
-                    list = Value(vm.newArray());
-                    vm.setMember(self, QStringLiteral("_listeners"), list);
-                    if (self.isObject())
-                        if (Property* p = self.object->find(QStringLiteral("_listeners")))
-                            p->flags |= DONT_ENUM;
-                }
-                auto& elements = list.object->elements;
-                const Value listener = arg(args, 0);
-                for (const Value& present : elements)
-                    if (present.isObject() && listener.isObject() && present.object == listener.object)
-                        return Value(true);
-                elements.push_back(listener);
-                return Value(true);
-            })),
-            DONT_ENUM);
-    on->set(QStringLiteral("removeListener"), Value(vm.newFunction([](Interpreter& vm, const Value& self, Args& args) {
-                const Value list = vm.getMember(self, QStringLiteral("_listeners"));
-                const Value listener = arg(args, 0);
-                if (!list.isObject() || list.object->kind != Object::Kind::Array || !listener.isObject())
-                    return Value(false);
-                auto& elements = list.object->elements;
-                for (auto it = elements.begin(); it != elements.end(); ++it) {
-                    if (it->isObject() && it->object == listener.object) {
-                        elements.erase(it);
-                        return Value(true);
-                    }
-                }
-                return Value(false);
-            })),
-            DONT_ENUM);
 }
 
 void installProperties(Interpreter& vm, Object* proto)
@@ -449,7 +397,7 @@ void storeTypedText(Interpreter& vm, DisplayObject& field)
 {
     storeInVariable(vm, field);
     Object* self = vm.objectOf(field);
-    notify(vm, Value(self), QStringLiteral("onChanged"), {Value(self)});
+    notifyListeners(vm, Value(self), QStringLiteral("onChanged"), {Value(self)});
 }
 
 void announceFocus(Interpreter& vm, DisplayObject* from, DisplayObject* to)
@@ -466,7 +414,7 @@ void announceFocus(Interpreter& vm, DisplayObject* from, DisplayObject* to)
         if (handler.isObject() && handler.object->isFunction())
             vm.call(handler, toValue, {fromValue});
     }
-    notify(vm, vm.getMember(Value(vm.global()), QStringLiteral("Selection")), QStringLiteral("onSetFocus"),
+    notifyListeners(vm, vm.getMember(Value(vm.global()), QStringLiteral("Selection")), QStringLiteral("onSetFocus"),
            {fromValue, toValue});
 }
 
