@@ -35,6 +35,7 @@ Interpreter::Interpreter(RunningMovie& movie)
     installDrawing(*this);
     installColor(*this);
     installStage(*this);
+    installXml(*this);
 }
 
 Interpreter::~Interpreter() = default;

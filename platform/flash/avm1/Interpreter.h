@@ -135,6 +135,7 @@ void installDate(Interpreter& vm);
 void installDrawing(Interpreter& vm);
 void installColor(Interpreter& vm);
 void installStage(Interpreter& vm);
+void installXml(Interpreter& vm);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.
