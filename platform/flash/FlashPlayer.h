@@ -58,6 +58,13 @@ public:
     void SetScale(const QString& scale);  // "ShowAll", "NoBorder", "ExactFit", "NoScale", "%150"
     void SetAllowFullScreen(const QString& allow);
 
+    // The movie's sound, scaled in our own mixing (the desktop's volume stays
+    // the person's): gain 0..1, balance -1 (left) .. 1 (right).
+    void setVolume(double gain);
+    void setBalance(double balance);
+    // Whether the movie's sound reaches a sound device (false without sound or without a server).
+    bool playsSound() const;
+
     // Beyond the control's members: for hosts, tools and tests.
     std::shared_ptr<const SwfMovie> movie() const;
     const StageFraming& framing() const;
@@ -85,6 +92,8 @@ protected:
 
 private:
     void unload();
+    void startSound();
+    int ticksDue() const;
     void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 

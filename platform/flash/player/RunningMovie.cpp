@@ -1,6 +1,7 @@
 #include "platform/flash/player/RunningMovie.h"
 
 #include "platform/flash/player/ScriptHost.h"
+#include "platform/flash/player/SoundTriggers.h"
 #include "platform/flash/render/DisplayListPainter.h"
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/SwfRecords.h"
@@ -36,6 +37,10 @@ bool characterContains(const Character* c, uint16_t ratio, QPointF local)
         return static_cast<const EditTextCharacter*>(c)->bounds.contains(local);
     case Character::Kind::Bitmap: {
         const QSize size = static_cast<const BitmapCharacter*>(c)->size();
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
+    }
+    case Character::Kind::Video: {
+        const QSize size = static_cast<const VideoCharacter*>(c)->size;
         return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
     }
     case Character::Kind::Sprite:
@@ -119,6 +124,8 @@ void RunningMovie::start()
     queueInitActions(0);
     for (const DisplayOp& op : m_rootTimeline.frames.front())
         applyOp(*m_root, op, 0);
+    if (m_sound)
+        m_sound->frameEntered(*m_root, 0, true);
     queueFrameActions(*m_root, 0);
     flushCreated();
     runPendingActions();
@@ -173,6 +180,8 @@ void RunningMovie::stepTo(DisplayObject& clip, int frame)
         queueInitActions(frame);
     for (const DisplayOp& op : clip.timeline->frames[static_cast<size_t>(frame)])
         applyOp(clip, op, frame);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, false);
     queueFrameActions(clip, frame);
     flushCreated();
 }
@@ -198,6 +207,8 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     const int from = clip.frame;
     clip.frame = frame;
     reconcile(clip, placementsAt(clip, frame), frame, rebuild, from);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, true);
     if (&clip == m_root.get())
         queueInitActions(frame);
     queueFrameActions(clip, frame);
@@ -253,6 +264,7 @@ void RunningMovie::updateFromPlacement(DisplayObject& object, const Placement& p
     if (!object.transformedByScript) {
         object.matrix = placement.matrix;
         object.colorTransform = placement.colorTransform;
+        object.effects = placement.effects;
     }
     object.ratio = placement.ratio;
     object.clipDepth = placement.clipDepth;
@@ -308,6 +320,7 @@ void RunningMovie::applyOp(DisplayObject& clip, const DisplayOp& op, int frame)
         existing->clipDepth = *op.clipDepth;
     if (op.visible)
         existing->visible = *op.visible;
+    op.effects.applyTo(existing->effects);
 }
 
 int RunningMovie::childNesting(const DisplayObject& parent) const
@@ -335,6 +348,7 @@ DisplayObject* RunningMovie::createFromPlacement(DisplayObject& parent, const Pl
     created->ratio = placement.ratio;
     created->clipDepth = placement.clipDepth;
     created->visible = placement.visible;
+    created->effects = placement.effects;
     created->name = placement.name;
     created->placedAt = placement.placedAt;
     created->clipActions = placement.clipActions;
@@ -365,7 +379,7 @@ DisplayObject* RunningMovie::createChild(DisplayObject& parent, uint16_t charact
     }
     if (!mayCreateObject(childNesting(parent)))
         return nullptr;
-    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false};
+    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false, {{}}, {}};
     auto created = std::make_unique<DisplayObject>(DisplayObject::Type::Clip, depth, nullptr, 0);
     created->timeline = &kEmptyTimeline;
     created->name = name;
@@ -395,9 +409,12 @@ void RunningMovie::enter(DisplayObject& object)
         m_created.push_back(&object);
         if (m_host)
             m_host->objectPlaced(object);
-        if (object.frameCount() > 0)
+        if (object.frameCount() > 0) {
             for (const DisplayOp& op : object.timeline->frames.front())
                 applyOp(object, op, 0);
+            if (m_sound)
+                m_sound->frameEntered(object, 0, false);
+        }
     } else if (object.character && object.character->kind == Character::Kind::EditText) {
         object.textField = std::make_unique<TextField>(static_cast<const EditTextCharacter&>(*object.character));
         if (m_host)
@@ -426,6 +443,7 @@ void RunningMovie::setButtonState(DisplayObject& button, uint8_t state)
         placement.characterId = record.characterId;
         placement.matrix = record.matrix;
         placement.colorTransform = record.colorTransform;
+        placement.effects = record.effects;
         if (button.childAtDepth(record.depth) || !createFromPlacement(button, placement))
             continue;
     }
@@ -593,6 +611,12 @@ void RunningMovie::showFrame(int frame)
     }
 }
 
+void RunningMovie::stopAllSounds()
+{
+    if (m_sound)
+        m_sound->stopAllSounds();
+}
+
 void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
 {
     m_dictionary.bitmapMemory().startPaint();
@@ -710,6 +734,11 @@ void RunningMovie::trackButton(DisplayObject& button, bool over)
         break;
     }
     button.tracking = to;
+    static const std::map<uint16_t, int> kSoundOfTransition{
+        {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
+        {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
+    if (auto sound = kSoundOfTransition.find(condition); sound != kSoundOfTransition.end() && m_sound)
+        m_sound->buttonTransition(button.characterId, sound->second);
     const uint8_t shown = to == T::OverUp ? ButtonCharacter::Over
                           : to == T::OverDown ? ButtonCharacter::Down
                                               : ButtonCharacter::Up;
