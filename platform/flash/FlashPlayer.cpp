@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -392,6 +393,22 @@ void FlashPlayer::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+// Typing goes to the movie's focused input field; other keys stay the player's.
+void FlashPlayer::keyPressEvent(QKeyEvent* event)
+{
+    if (d->running && d->running->focus()) {
+        const bool taken = d->running->pressTextKey(event->key())
+                           || (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                               && d->running->typeText(event->text()));
+        if (taken) {
+            update();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FlashPlayer::contextMenuEvent(QContextMenuEvent* event)

@@ -280,8 +280,7 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
         break;
     }
     case 0x34: {  // GetTime
-        const auto elapsed = std::chrono::steady_clock::now() - m_vm.startTime();
-        push(Value(static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())));
+        push(Value(std::floor(m_vm.movie().clockMs())));  // the movie's clock keeps runs repeatable
         break;
     }
     case 0x99: return branch(reader.s16());  // Jump

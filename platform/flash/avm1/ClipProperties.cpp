@@ -28,7 +28,9 @@ QTransform compose(double x, double y, double sx, double sy, double degrees)
 QRectF boundsOf(const DisplayObject& object)
 {
     QRectF bounds;
-    if (const Character* c = object.character.get()) {
+    if (object.textField)
+        bounds = object.textField->bounds;
+    else if (const Character* c = object.character.get()) {
         switch (c->kind) {
         case Character::Kind::Shape:
             bounds = static_cast<const ShapeCharacter*>(c)->bounds;
@@ -48,6 +50,8 @@ QRectF boundsOf(const DisplayObject& object)
             break;
         }
     }
+    if (object.drawing)
+        bounds |= object.drawing->bounds();
     for (const auto& child : object.children)
         bounds |= child->matrix.mapRect(boundsOf(*child));
     return bounds;
@@ -134,7 +138,15 @@ bool setClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
         const QRectF bounds = boundsOf(object);
         const bool width = key == QLatin1String("_width");
         const double size = (width ? bounds.width() : bounds.height()) / 20.0;
-        if (size > 0 && std::isfinite(n) && n >= 0) {
+        if (object.textField && std::isfinite(n) && n >= 0) {
+            // A text field changes its box, not its scale.
+            QRectF& box = object.textField->bounds;
+            if (width)
+                box.setWidth(n * 20.0);
+            else
+                box.setHeight(n * 20.0);
+            object.textField->relayout();
+        } else if (size > 0 && std::isfinite(n) && n >= 0) {
             if (width)
                 transform(x, y, n / size * 100.0, yScale(m), rotation(m));
             else

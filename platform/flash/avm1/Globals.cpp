@@ -586,10 +586,6 @@ void installGlobalFunctions(Interpreter& vm)
         vm.trace(vm.toString(arg(args, 0)));
         return Value();
     });
-    method(vm, g, "getTimer", [](Interpreter& vm, const Value&, Args&) {
-        const auto elapsed = std::chrono::steady_clock::now() - vm.startTime();
-        return Value(static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
-    });
     method(vm, g, "random", [](Interpreter& vm, const Value&, Args& args) {
         const int32_t max = vm.toInt32(arg(args, 0));
         return Value(max > 0 ? static_cast<double>(std::uniform_int_distribution<int32_t>(0, max - 1)(engine())) : 0.0);

@@ -3,6 +3,7 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/Timers.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <QDebug>
@@ -15,7 +16,7 @@ namespace flash::avm1 {
 
 Interpreter::Interpreter(RunningMovie& movie)
     : m_movie(movie), m_version(movie.swfVersion()), m_heap(movie.swfVersion() >= 7),
-      m_started(std::chrono::steady_clock::now())
+      m_timers(std::make_unique<Timers>())
 {
     m_trace = [](const QString& line) {
         QTextStream out(stdout);
@@ -27,6 +28,14 @@ Interpreter::Interpreter(RunningMovie& movie)
     m_global = m_heap.make(Object::Kind::Plain, m_protos.object);
     installGlobals(*this);
     installMovieClip(*this);
+    installTextFormat(*this);
+    installTextField(*this);
+    installTimers(*this);
+    installDate(*this);
+    installDrawing(*this);
+    installColor(*this);
+    installStage(*this);
+    installXml(*this);
 }
 
 Interpreter::~Interpreter() = default;
@@ -86,7 +95,7 @@ void Interpreter::callEventMethod(DisplayObject& target, const QString& name)
 
 void Interpreter::objectPlaced(DisplayObject& object)
 {
-    if (object.isClip() || !object.name.isEmpty())
+    if (object.isClip() || !object.name.isEmpty() || object.textField)
         objectOf(object);
 }
 
@@ -121,10 +130,32 @@ bool Interpreter::startUpdate()
 
 void Interpreter::settled()
 {
+    if (m_activations.empty())
+        runTopLevel([&] { showTextVariables(*this); });
     m_updateStarted = false;
     m_updateStopped = false;
     if (m_activations.empty() && m_heap.wantsCollection())
         collectGarbage();
+}
+
+void Interpreter::callTopLevel(const Value& function, const Value& thisValue, std::vector<Value> args)
+{
+    runTopLevel([&] { call(function, thisValue, std::move(args)); });
+}
+
+void Interpreter::timePassed(double clockMs)
+{
+    m_timers->runDue(*this, clockMs);
+}
+
+void Interpreter::textEdited(DisplayObject& field)
+{
+    runTopLevel([&] { storeTypedText(*this, field); });
+}
+
+void Interpreter::focusChanged(DisplayObject* from, DisplayObject* to)
+{
+    runTopLevel([&] { announceFocus(*this, from, to); });
 }
 
 void Interpreter::collectGarbage()
@@ -132,8 +163,10 @@ void Interpreter::collectGarbage()
     m_heap.collect([this](std::vector<Object*>& roots) {
         roots.push_back(m_global);
         for (Object* proto : {m_protos.object, m_protos.function, m_protos.array, m_protos.string, m_protos.number,
-                              m_protos.boolean, m_protos.movieClip, m_protos.button, m_protos.error})
+                              m_protos.boolean, m_protos.movieClip, m_protos.button, m_protos.error,
+                              m_protos.textField, m_protos.textFormat})
             roots.push_back(proto);
+        m_timers->addRoots(roots);
         std::function<void(DisplayObject&)> addClip = [&](DisplayObject& object) {
             if (object.scriptObject)
                 roots.push_back(static_cast<Object*>(object.scriptObject));
@@ -173,7 +206,9 @@ Object* Interpreter::objectOf(DisplayObject& object)
 {
     if (object.scriptObject)
         return static_cast<Object*>(object.scriptObject);
-    Object* proto = object.type == DisplayObject::Type::Button ? m_protos.button : m_protos.movieClip;
+    Object* proto = object.type == DisplayObject::Type::Button ? m_protos.button
+                    : object.textField                          ? m_protos.textField
+                                                                : m_protos.movieClip;
     Object* script = m_heap.make(Object::Kind::Clip, proto);
     script->display = &object;
     script->clipPath = targetOf(object);
@@ -351,9 +386,10 @@ QString Interpreter::typeOf(const Value& value) const
 
 bool Interpreter::lookupProperty(Object* object, const QString& name, Value& out)
 {
+    const Value receiver(object);  // a getter up the prototype chain reads the object asked
     for (int hops = 0; object && hops < 256; ++hops, object = object->proto) {
         if (Property* property = object->find(name)) {
-            out = property->getter ? call(Value(property->getter), Value(object), {}) : property->value;
+            out = property->getter ? call(Value(property->getter), receiver, {}) : property->value;
             return true;
         }
     }

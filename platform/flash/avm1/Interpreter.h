@@ -15,6 +15,7 @@ class RunningMovie;
 namespace flash::avm1 {
 
 struct Activation;
+class Timers;
 
 // The ActionScript 1 and 2 virtual machine of one movie: it runs the blocks
 // the movie hands it (frame actions, init actions, button and clip events)
@@ -44,13 +45,16 @@ public:
     void objectPlaced(DisplayObject& object) override;
     void objectRemoved(DisplayObject& object) override;
     void settled() override;
+    void timePassed(double clockMs) override;
+    void textEdited(DisplayObject& field) override;
+    void focusChanged(DisplayObject* from, DisplayObject* to) override;
 
     // For the built-ins.
     RunningMovie& movie() { return m_movie; }
     Heap& heap() { return m_heap; }
     int version() const { return m_version; }
     void trace(const QString& line);
-    std::chrono::steady_clock::time_point startTime() const { return m_started; }
+    Timers& timers() { return *m_timers; }
 
     QString toString(const Value& value);
     double toNumber(const Value& value);
@@ -65,6 +69,8 @@ public:
     // Calls `function` (a function object) with `thisValue` and `args`.
     Value call(const Value& function, const Value& thisValue, std::vector<Value> args);
     Value construct(const Value& constructor, std::vector<Value> args);
+    // A call from outside any script (a timer, a listener): what it throws stops only it.
+    void callTopLevel(const Value& function, const Value& thisValue, std::vector<Value> args);
     bool instanceOf(const Value& value, Object* constructor);
 
     Object* newObject();
@@ -88,6 +94,8 @@ public:
         Object* movieClip = nullptr;
         Object* button = nullptr;
         Object* error = nullptr;
+        Object* textField = nullptr;
+        Object* textFormat = nullptr;
     };
     Prototypes& prototypes() { return m_protos; }
 
@@ -114,16 +122,29 @@ private:
     Prototypes m_protos;
     std::function<void(const QString&)> m_trace;
     std::chrono::milliseconds m_timeLimit{15000};
-    std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_updateStarted = false;  // since the movie last settled
     bool m_updateStopped = false;  // over time: the update's other scripts are skipped
     int m_callDepth = 0;
     std::vector<Activation*> m_activations;  // running, for the collector's roots
+    std::unique_ptr<Timers> m_timers;
 };
 
 // Installs the global functions and the core classes on a fresh interpreter.
 void installGlobals(Interpreter& vm);
 void installMovieClip(Interpreter& vm);
+void installTextFormat(Interpreter& vm);
+void installTextField(Interpreter& vm);
+void installTimers(Interpreter& vm);
+void installDate(Interpreter& vm);
+void installDrawing(Interpreter& vm);
+void installColor(Interpreter& vm);
+void installStage(Interpreter& vm);
+void installXml(Interpreter& vm);
+// Fields bound to variables show the variables' values; called when scripts settle.
+void showTextVariables(Interpreter& vm);
+// A field a person typed into stores its text in its variable and tells its listeners.
+void storeTypedText(Interpreter& vm, DisplayObject& field);
+void announceFocus(Interpreter& vm, DisplayObject* from, DisplayObject* to);
 
 }  // namespace flash::avm1

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/flash/player/Drawing.h"
+#include "platform/flash/player/TextField.h"
 #include "platform/flash/swf/Characters.h"
 #include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
@@ -62,6 +64,11 @@ public:
     // Buttons.
     uint8_t buttonState = ButtonCharacter::Up;
     ButtonTracking tracking = ButtonTracking::Idle;
+
+    // Dynamic and input text fields.
+    std::unique_ptr<TextField> textField;
+    // Clips: what scripts drew into it, under its children.
+    std::unique_ptr<Drawing> drawing;
 
     // The script object that speaks for it, owned by the script heap.
     void* scriptObject = nullptr;

@@ -139,6 +139,8 @@ void RunningMovie::tick()
         return;
     }
     m_reachedEnd = false;
+    if (m_movie->header.frameRate > 0)
+        m_clockMs += 1000.0 / m_movie->header.frameRate;
     beginUpdate();
     std::vector<DisplayObject*> clips;
     collectClips(*m_root, clips);
@@ -151,6 +153,10 @@ void RunningMovie::tick()
             advance(*clip);
     }
     runPendingActions();
+    if (m_host) {
+        m_host->timePassed(m_clockMs);
+        runPendingActions();
+    }
     updateButtons(*m_root, QTransform());
 }
 
@@ -409,6 +415,10 @@ void RunningMovie::enter(DisplayObject& object)
             if (m_sound)
                 m_sound->frameEntered(object, 0, false);
         }
+    } else if (object.character && object.character->kind == Character::Kind::EditText) {
+        object.textField = std::make_unique<TextField>(static_cast<const EditTextCharacter&>(*object.character));
+        if (m_host)
+            m_host->objectPlaced(object);
     } else if (object.type == DisplayObject::Type::Button) {
         if (m_host)
             m_host->objectPlaced(object);
@@ -569,6 +579,9 @@ void RunningMovie::freeRemoved()
     while (!m_removed.empty()) {
         std::vector<std::unique_ptr<DisplayObject>> removed;
         removed.swap(m_removed);
+        for (const DisplayObject* o = m_focus; o; o = o->parent)
+            if (o->removed)
+                m_focus = nullptr;
         if (m_host) {
             std::function<void(DisplayObject&)> forget = [&](DisplayObject& object) {
                 for (const auto& child : object.children)
@@ -607,7 +620,9 @@ void RunningMovie::stopAllSounds()
 void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
 {
     m_dictionary.bitmapMemory().startPaint();
-    DisplayListPainter(painter, &m_rasterCache).paint(m_root->children, stageToView);
+    DisplayListPainter painterOfList(painter, &m_rasterCache);
+    painterOfList.setFocus(m_focus);
+    painterOfList.paint(m_root->children, stageToView, m_root->drawing.get());
 }
 
 void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)
@@ -625,6 +640,8 @@ void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)
         events |= CLIP_MOUSE_DOWN;
     if (released)
         events |= CLIP_MOUSE_UP;
+    if (pressed)
+        focusTextAt(stageTwips);
     if (events)
         sendMouseEvents(*m_root, events);
     updateButtons(*m_root, QTransform());

@@ -97,6 +97,20 @@ public:
     void runPendingActions();
     QPointF pointer() const { return m_pointer; }
 
+    // The movie's clock: milliseconds of frames played since it started.
+    double clockMs() const { return m_clockMs; }
+
+    // Text fields (RunningMovieText.cpp). A new empty field in `parent` at the
+    // internal `depth`, replacing what is there; null when not allowed.
+    DisplayObject* createTextField(DisplayObject& parent, int depth, const QString& name, const QRectF& bounds);
+    // The object with the keyboard focus (a text field), or null.
+    DisplayObject* focus() const { return m_focus; }
+    void setFocus(DisplayObject* object);
+    // Typing into the focused input field: text as a key press produces it,
+    // and the editing keys (Qt key codes). False when no field took it.
+    bool typeText(const QString& text);
+    bool pressTextKey(int qtKey);
+
     const DisplayList& displayList() const { return m_root->children; }
     CharacterDictionary& dictionary() { return m_dictionary; }
     const RasterCache& rasterCache() const { return m_rasterCache; }
@@ -133,6 +147,8 @@ private:
     void updateButtons(DisplayObject& parent, const QTransform& parentWorld);
     void trackButton(DisplayObject& button, bool over);
     void sendMouseEvents(DisplayObject& parent, uint32_t events);
+    void focusTextAt(QPointF stageTwips);
+    void textEdited(DisplayObject& field);
 
     std::shared_ptr<const SwfMovie> m_movie;
     CharacterDictionary m_dictionary;
@@ -158,6 +174,8 @@ private:
     int m_initActionsQueuedTo = -1;
 
     RasterCache m_rasterCache;
+    double m_clockMs = 0.0;
+    DisplayObject* m_focus = nullptr;
     QPointF m_pointer{-1e9, -1e9};
     bool m_pointerDown = false;
 };

@@ -24,6 +24,11 @@ public:
     virtual void objectRemoved(DisplayObject& object) = 0;
     // Nothing is queued or running: a good moment to free what scripts no longer reach.
     virtual void settled() {}
+    // The movie's clock moved on to `clockMs`: timers due by then run.
+    virtual void timePassed(double clockMs) { (void)clockMs; }
+    // A person typed into a text field; the focus moved from one object to another (either may be null).
+    virtual void textEdited(DisplayObject& field) { (void)field; }
+    virtual void focusChanged(DisplayObject* from, DisplayObject* to) { (void)from; (void)to; }
 };
 
 }  // namespace flash

@@ -1,5 +1,6 @@
 #include "platform/flash/render/DisplayListPainter.h"
 
+#include "platform/flash/render/TextFieldPainter.h"
 #include "platform/flash/render/BlendCompositor.h"
 #include "platform/flash/render/FilterPainter.h"
 #include "platform/flash/render/LayerDigest.h"
@@ -211,7 +212,7 @@ void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, c
 
 }  // namespace
 
-void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice)
+void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -224,6 +225,8 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
     m_visibleDevice = m_deviceBase.mapRect(visible).toAlignedRect();
     m_cacheUsable = m_cache && isScaleAndTranslate(m_deviceBase) && m_painter.paintEngine()
                     && m_painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (underneath)
+        paintShape(underneath->styles(), underneath->paths(), stageToDevice, ColorTransform{});
     const QTransform stageToPixels = stageToDevice * m_deviceBase;
     m_viewScale = QPointF(std::hypot(stageToPixels.m11(), stageToPixels.m12()),
                           std::hypot(stageToPixels.m21(), stageToPixels.m22())) * 20.0;
@@ -312,7 +315,7 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
                                const ColorTransform& parentCx)
 {
     const Character* c = object.character.get();
-    if (!c && object.children.empty())
+    if (!c && object.children.empty() && !object.textField && !object.drawing)
         return;
     const QTransform world = object.matrix * parentWorld;
     const ColorTransform cx = object.colorTransform.then(parentCx);
@@ -326,6 +329,12 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
 
 void DisplayListPainter::paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
 {
+    if (object.textField) {
+        TextFieldPainter(m_painter).paint(*object.textField, world, cx, &object == m_focus);
+        return;
+    }
+    if (object.drawing)
+        paintShape(object.drawing->styles(), object.drawing->paths(), world, cx);
     const Character* c = object.character.get();
     if (!c) {  // a clip made by a script
         size_t index = 0;
@@ -350,8 +359,7 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
         m_painter.restore();
         break;
     }
-    case Character::Kind::EditText:
-        paintEditText(*static_cast<const EditTextCharacter*>(c), world, cx);
+    case Character::Kind::EditText:  // drawn as a live text field
         break;
     case Character::Kind::Video:
         VideoPainter::paint(m_painter, *static_cast<const VideoCharacter*>(c), object.ratio, world, cx);
@@ -580,53 +588,6 @@ void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
     m_painter.strokePath(StrokeStyle::closedWhereMeeting(line.path, style), pen);
-}
-
-void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx)
-{
-    m_painter.setTransform(world);
-    if (field.border) {
-        m_painter.save();
-        m_painter.setPen(QPen(cx.apply(Qt::black), 0));
-        m_painter.setBrush(cx.apply(Qt::white));
-        m_painter.drawRect(field.bounds);
-        m_painter.restore();
-    }
-    const QColor color = cx.apply(field.color);
-    if (field.usesOutlines) {
-        m_painter.fillPath(field.outlines, color);
-        return;
-    }
-    if (field.text.isEmpty())
-        return;
-    QString family = field.deviceFontName;
-    if (family.isEmpty() || family == QLatin1String("_sans"))
-        family = QStringLiteral("sans-serif");
-    else if (family == QLatin1String("_serif"))
-        family = QStringLiteral("serif");
-    else if (family == QLatin1String("_typewriter"))
-        family = QStringLiteral("monospace");
-    QFont font(family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(field.height))));
-    font.setBold(field.deviceBold);
-    font.setItalic(field.deviceItalic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-
-    int flags = Qt::AlignTop;
-    flags |= field.align == 1 ? Qt::AlignRight : field.align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-    if (field.wordWrap)
-        flags |= Qt::TextWordWrap;
-    const QString shown = field.password ? QString(field.text.size(), QLatin1Char('*'))
-                          : field.multiline ? field.text
-                                            : field.text.section(QLatin1Char('\n'), 0, 0);
-    const double gutter = EditTextCharacter::kGutter;
-    const QRectF area = field.bounds.adjusted(gutter + field.leftMargin, gutter, -(gutter + field.rightMargin), 0);
-    m_painter.save();
-    m_painter.setFont(font);
-    m_painter.setPen(color);
-    m_painter.setClipRect(field.bounds, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    m_painter.drawText(area, flags, shown);
-    m_painter.restore();
 }
 
 }  // namespace flash

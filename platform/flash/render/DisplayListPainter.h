@@ -20,7 +20,10 @@ class DisplayListPainter {
 public:
     explicit DisplayListPainter(QPainter& painter, RasterCache* cache = nullptr) : m_painter(painter), m_cache(cache) {}
 
-    void paint(const DisplayList& list, const QTransform& stageToDevice);
+    // `underneath`: what scripts drew on the clip that holds the list (the root), painted first.
+    void paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath = nullptr);
+    // The text field with the keyboard focus shows its caret and selection.
+    void setFocus(const DisplayObject* focus) { m_focus = focus; }
 
     // The area a mask object covers, in the coordinates `world` maps to.
     static QPainterPath coverageOf(const DisplayObject& object, const QTransform& world);
@@ -42,13 +45,13 @@ private:
     void drawLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     void paintShape(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths,
                     const QTransform& world, const ColorTransform& cx);
-    void paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx);
     void fillPath(const QPainterPath& path, const FillStyle& style, const ColorTransform& cx);
     void strokePath(const LinePath& line, const LineStyle& style, const QTransform& world, const ColorTransform& cx);
     QBrush brushFor(const FillStyle& style, const ColorTransform& cx);
 
     QPainter& m_painter;
     RasterCache* m_cache = nullptr;
+    const DisplayObject* m_focus = nullptr;
     QTransform m_deviceBase;  // the painter's coordinates to device pixels
     QRect m_visibleDevice;    // device pixels inside the painter's clip
     bool m_cacheUsable = false;

@@ -14,8 +14,8 @@ void combine(size_t& seed, size_t value)
 bool addObject(size_t& seed, const DisplayObject& object)
 {
     const Character* c = object.character.get();
-    if (c && c->kind == Character::Kind::EditText)
-        return false;
+    if ((c && c->kind == Character::Kind::EditText) || object.textField || object.drawing)
+        return false;  // scripts change these without the digest seeing it
     combine(seed, std::hash<const void*>()(c));
     for (double v : {object.matrix.m11(), object.matrix.m12(), object.matrix.m21(), object.matrix.m22(),
                      object.matrix.dx(), object.matrix.dy()})

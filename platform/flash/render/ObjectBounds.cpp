@@ -24,7 +24,7 @@ QRectF shapeBounds(const std::vector<GroupPaths>& paths, std::span<const StyleGr
     return out.adjusted(-widest, -widest, widest, widest);
 }
 
-QRectF ownBounds(const DisplayObject& object)
+QRectF characterBounds(const DisplayObject& object)
 {
     const Character* c = object.character.get();
     if (!c)
@@ -54,6 +54,15 @@ QRectF ownBounds(const DisplayObject& object)
     default:
         return {};
     }
+}
+
+// What the object itself paints: its character, or its text field, and what scripts drew on it.
+QRectF ownBounds(const DisplayObject& object)
+{
+    if (object.textField)
+        return object.textField->bounds;
+    const QRectF drawn = object.drawing ? object.drawing->bounds() : QRectF();
+    return drawn | characterBounds(object);
 }
 
 }  // namespace

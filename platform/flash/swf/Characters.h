@@ -155,6 +155,13 @@ struct EditTextCharacter : Character {
     bool multiline = false;
     bool password = false;
     bool border = false;
+    bool html = false;
+    bool readOnly = false;   // a dynamic field; an input field otherwise
+    bool noSelect = false;
+    bool autoSize = false;
+    int maxLength = 0;       // 0: no limit
+    QString variableName;    // the variable the field shows and edits
+    QString initialText;     // as the file gives it, HTML markup included
     QString deviceFontName;  // the font's name, for text drawn with a system font
     bool deviceBold = false;
     bool deviceItalic = false;

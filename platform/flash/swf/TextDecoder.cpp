@@ -314,12 +314,16 @@ std::unique_ptr<EditTextCharacter> decodeEditText(const SwfTag& tag, const FontL
     field->multiline = flags & 0x20;
     field->password = flags & 0x10;
     const bool hasColor = flags & 0x04;
+    field->readOnly = flags & 0x08;
     const bool hasMaxLength = flags & 0x02;
     const bool hasFont = flags & 0x01;
     const bool hasFontClass = flags2 & 0x80;
+    field->autoSize = flags2 & 0x40;
     const bool hasLayout = flags2 & 0x20;
+    field->noSelect = flags2 & 0x10;
     field->border = flags2 & 0x08;
     const bool html = flags2 & 0x02;
+    field->html = html;
     const bool useOutlines = flags2 & 0x01;
 
     const FontCharacter* font = nullptr;
@@ -334,7 +338,7 @@ std::unique_ptr<EditTextCharacter> decodeEditText(const SwfTag& tag, const FontL
     if (hasColor)
         field->color = readRgba(reader);
     if (hasMaxLength)
-        reader.u16();
+        field->maxLength = reader.u16();
     if (hasLayout) {
         field->align = reader.u8();
         field->leftMargin = reader.u16();
@@ -342,9 +346,11 @@ std::unique_ptr<EditTextCharacter> decodeEditText(const SwfTag& tag, const FontL
         field->indent = reader.u16();
         field->leading = reader.s16();
     }
-    readString(reader, swfVersion);  // variable name: bound by ActionScript
-    if (hasText)
-        field->text = plainTextOf(readString(reader, swfVersion), html);
+    field->variableName = readString(reader, swfVersion);
+    if (hasText) {
+        field->initialText = readString(reader, swfVersion);
+        field->text = plainTextOf(field->initialText, html);
+    }
     if (reader.overrun())
         return nullptr;
 
