@@ -1,6 +1,7 @@
 #include "platform/flash/render/ObjectBounds.h"
 
 #include "platform/flash/render/FilterPainter.h"
+#include "platform/flash/render/VideoPainter.h"
 
 #include <algorithm>
 
@@ -47,6 +48,8 @@ QRectF characterBounds(const DisplayObject& object)
     }
     case Character::Kind::EditText:
         return static_cast<const EditTextCharacter*>(c)->bounds;
+    case Character::Kind::Video:
+        return VideoPainter::bounds(*static_cast<const VideoCharacter*>(c));
     case Character::Kind::Bitmap: {
         const QSize size = static_cast<const BitmapCharacter*>(c)->size();
         return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0);
