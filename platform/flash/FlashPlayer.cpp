@@ -3,11 +3,13 @@
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/player/FrameClock.h"
+#include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -68,6 +70,7 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     connect(&d->clock, &FrameClock::tick, this, &FlashPlayer::onTick);
 }
 
@@ -223,6 +226,11 @@ QTransform FlashPlayer::stageToView() const
     return d->framing.stageToView(QRectF(d->movie->header.stageTwips), QSizeF(size()));
 }
 
+bool FlashPlayer::HasPlayedToItsEnd() const
+{
+    return d->movie && (!d->running || d->running->frameCount() == 0 || d->running->stoppedAtItsEnd());
+}
+
 bool FlashPlayer::allowsFullScreen() const
 {
     return d->allowFullScreen;
@@ -270,6 +278,7 @@ void FlashPlayer::onTick()
     const int before = d->running->currentFrame();
     d->running->tick();
     update();
+    updatePointerShape();
     if (d->running->currentFrame() != before || d->running->reachedEnd())
         emit frameChanged(d->running->currentFrame());
 }
@@ -293,6 +302,7 @@ void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
     const int before = d->running->currentFrame();
     d->running->pointerMoved(viewToStage.map(viewPos), buttonDown);
     update();
+    updatePointerShape();
     if (d->running->currentFrame() != before)
         emit frameChanged(d->running->currentFrame());
 }
@@ -333,6 +343,57 @@ void FlashPlayer::contextMenuEvent(QContextMenuEvent* event)
     }
     std::unique_ptr<QMenu> menu(createPlayerMenu(this));
     menu->exec(event->globalPos());
+}
+
+void FlashPlayer::sendKey(QKeyEvent* event, bool pressed)
+{
+    if (!d->running)
+        return;
+    const int code = keys::fromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+    const QString text = event->text();
+    const char16_t character = text.size() == 1 && text.at(0).isPrint() ? text.at(0).unicode() : 0;
+    if (!code && !character)
+        return;
+    const int before = d->running->currentFrame();
+    if (pressed)
+        d->running->input().keyPressed(code, character);
+    else
+        d->running->input().keyReleased(code, character);
+    update();
+    updatePointerShape();
+    if (d->running->currentFrame() != before)
+        emit frameChanged(d->running->currentFrame());
+}
+
+void FlashPlayer::keyPressEvent(QKeyEvent* event)
+{
+    sendKey(event, true);
+    QWidget::keyPressEvent(event);
+}
+
+void FlashPlayer::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        sendKey(event, false);
+    QWidget::keyReleaseEvent(event);
+}
+
+void FlashPlayer::focusOutEvent(QFocusEvent* event)
+{
+    if (d->running)
+        d->running->input().releaseKeys();
+    QWidget::focusOutEvent(event);
+}
+
+void FlashPlayer::updatePointerShape()
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (d->running && d->running->input().pointerHidden())
+        shape = Qt::BlankCursor;
+    else if (d->running && d->running->input().overHandCursor())
+        shape = Qt::PointingHandCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 }  // namespace flash

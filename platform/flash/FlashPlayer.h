@@ -64,6 +64,10 @@ public:
     // The frame clock; tests give it a time of their own and step it.
     FrameClock& frameClock();
     QTransform stageToView() const;
+    // The movie has nothing more to show by itself: it holds no frames, or it
+    // played to its last frame with Loop off and stopped there. A movie a script
+    // stopped (a menu, a replay button on its last frame) waits for the person.
+    bool HasPlayedToItsEnd() const;
     bool allowsFullScreen() const;
     bool showsMenu() const;
     // The player's own right-click menu, owned by the caller.
@@ -81,9 +85,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Keys go to the movie while the picture has the focus, and on to the
+    // player's own shortcuts.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void unload();
+    void sendKey(QKeyEvent* event, bool pressed);
+    // The arrow, a hand over an active button, or none after Mouse.hide().
+    void updatePointerShape();
     void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 

@@ -3,6 +3,7 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <QDebug>
@@ -27,6 +28,9 @@ Interpreter::Interpreter(RunningMovie& movie)
     m_global = m_heap.make(Object::Kind::Plain, m_protos.object);
     installGlobals(*this);
     installMovieClip(*this);
+    installInputObjects(*this);
+    installClipDragging(*this);
+    installClassRegistry(*this);
 }
 
 Interpreter::~Interpreter() = default;

@@ -43,6 +43,9 @@ public:
     void objectPlaced(DisplayObject& object) override;
     void objectRemoved(DisplayObject& object) override;
     void settled() override;
+    PointerTraits pointerTraits(DisplayObject& object) override;
+    void broadcast(const QString& source, const QString& event) override;
+    void constructClip(DisplayObject& clip) override;
 
     // For the built-ins.
     RunningMovie& movie() { return m_movie; }

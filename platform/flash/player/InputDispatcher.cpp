@@ -1,0 +1,409 @@
+#include "platform/flash/player/InputDispatcher.h"
+
+#include "platform/flash/player/HitTesting.h"
+#include "platform/flash/player/KeyCodes.h"
+#include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/player/ScriptHost.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace flash {
+
+namespace {
+
+constexpr uint32_t kButtonClipEvents = CLIP_PRESS | CLIP_RELEASE | CLIP_RELEASE_OUTSIDE | CLIP_ROLL_OVER
+                                       | CLIP_ROLL_OUT | CLIP_DRAG_OVER | CLIP_DRAG_OUT;
+
+struct ConditionEvent {
+    const char* method;
+    uint32_t clipEvent;
+};
+
+const std::map<uint16_t, ConditionEvent>& conditionEvents()
+{
+    static const std::map<uint16_t, ConditionEvent> kEvents{
+        {BUTTON_IDLE_TO_OVER_UP, {"onRollOver", CLIP_ROLL_OVER}},
+        {BUTTON_OVER_UP_TO_IDLE, {"onRollOut", CLIP_ROLL_OUT}},
+        {BUTTON_OVER_UP_TO_OVER_DOWN, {"onPress", CLIP_PRESS}},
+        {BUTTON_OVER_DOWN_TO_OVER_UP, {"onRelease", CLIP_RELEASE}},
+        {BUTTON_OVER_DOWN_TO_OUT_DOWN, {"onDragOut", CLIP_DRAG_OUT}},
+        {BUTTON_OUT_DOWN_TO_OVER_DOWN, {"onDragOver", CLIP_DRAG_OVER}},
+        {BUTTON_OUT_DOWN_TO_IDLE, {"onReleaseOutside", CLIP_RELEASE_OUTSIDE}},
+        {BUTTON_IDLE_TO_OVER_DOWN, {"onDragOver", CLIP_DRAG_OVER}},
+        {BUTTON_OVER_DOWN_TO_IDLE, {"onDragOut", CLIP_DRAG_OUT}},
+    };
+    return kEvents;
+}
+
+bool tracksAsMenu(const DisplayObject& object)
+{
+    const ButtonCharacter* button = object.button();
+    return button && button->trackAsMenu;
+}
+
+}  // namespace
+
+// ---- the pointer
+
+void InputDispatcher::pointerMoved(QPointF stageTwips, bool buttonDown)
+{
+    const bool moved = stageTwips != m_pointer;
+    const bool pressed = buttonDown && !m_down;
+    const bool released = !buttonDown && m_down;
+    m_pointer = stageTwips;
+    m_down = buttonDown;
+    m_movie.beginUpdate();
+    if (moved && m_dragged)
+        dragTo(stageTwips);
+    if (moved)
+        sendToClips(m_movie.root(), CLIP_MOUSE_MOVE, QStringLiteral("onMouseMove"), 0);
+    if (pressed)
+        sendToClips(m_movie.root(), CLIP_MOUSE_DOWN, QStringLiteral("onMouseDown"), 0);
+    if (released)
+        sendToClips(m_movie.root(), CLIP_MOUSE_UP, QStringLiteral("onMouseUp"), 0);
+    m_movie.runPendingActions();
+    if (ScriptHost* host = m_movie.m_host) {
+        if (moved)
+            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
+        if (pressed)
+            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
+        if (released)
+            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
+    }
+    refresh();
+}
+
+void InputDispatcher::refresh()
+{
+    DisplayObject* under = activeObjectAt(m_movie.root(), m_pointer);
+    if (m_down && !m_pressed && !m_hovered) {
+        // A press that began outside every button holds nothing.
+        m_movie.runPendingActions();
+        return;
+    }
+    track(under);
+    m_movie.runPendingActions();
+}
+
+// The button state machine of the one object that holds the pointer.
+void InputDispatcher::track(DisplayObject* under)
+{
+    using T = DisplayObject::ButtonTracking;
+    if (m_pressed && m_pressed->removed)
+        m_pressed = nullptr;
+    if (m_hovered && m_hovered->removed)
+        m_hovered = nullptr;
+    if (m_pressed) {
+        DisplayObject& pressed = *m_pressed;
+        if (!m_down) {
+            const bool over = pressed.tracking == T::OverDown;
+            pressed.tracking = over ? T::OverUp : T::Idle;
+            m_pressed = nullptr;
+            m_hovered = over ? &pressed : nullptr;
+            showState(pressed);
+            fire(pressed, over ? BUTTON_OVER_DOWN_TO_OVER_UP : BUTTON_OUT_DOWN_TO_IDLE);
+        } else if (tracksAsMenu(pressed)) {
+            if (under != &pressed) {
+                pressed.tracking = T::Idle;
+                m_pressed = nullptr;
+                showState(pressed);
+                fire(pressed, BUTTON_OVER_DOWN_TO_IDLE);
+                if (under && tracksAsMenu(*under)) {
+                    m_pressed = under;
+                    under->tracking = T::OverDown;
+                    showState(*under);
+                    fire(*under, BUTTON_IDLE_TO_OVER_DOWN);
+                }
+            }
+            return;
+        } else {
+            const bool over = under == &pressed;
+            if (over && pressed.tracking == T::OutDown) {
+                pressed.tracking = T::OverDown;
+                showState(pressed);
+                fire(pressed, BUTTON_OUT_DOWN_TO_OVER_DOWN);
+            } else if (!over && pressed.tracking == T::OverDown) {
+                pressed.tracking = T::OutDown;
+                showState(pressed);
+                fire(pressed, BUTTON_OVER_DOWN_TO_OUT_DOWN);
+            }
+            return;
+        }
+    }
+    if (m_hovered && m_down) {
+        // The button went down over the hovered object: it takes the press.
+        DisplayObject& hovered = *m_hovered;
+        m_hovered = nullptr;
+        if (under == &hovered) {
+            m_pressed = &hovered;
+            hovered.tracking = T::OverDown;
+            showState(hovered);
+            fire(hovered, BUTTON_OVER_UP_TO_OVER_DOWN);
+            return;
+        }
+        hovered.tracking = T::Idle;
+        showState(hovered);
+        fire(hovered, BUTTON_OVER_UP_TO_IDLE);
+        return;
+    }
+    if (under == m_hovered || m_down)
+        return;
+    if (DisplayObject* left = m_hovered) {
+        m_hovered = nullptr;
+        left->tracking = T::Idle;
+        showState(*left);
+        fire(*left, BUTTON_OVER_UP_TO_IDLE);
+    }
+    if (under && !under->removed) {
+        m_hovered = under;
+        under->tracking = T::OverUp;
+        showState(*under);
+        fire(*under, BUTTON_IDLE_TO_OVER_UP);
+    }
+}
+
+// The transition's button actions, clip actions and handler method.
+void InputDispatcher::fire(DisplayObject& object, uint16_t condition)
+{
+    const auto event = conditionEvents().find(condition);
+    if (const ButtonCharacter* button = object.button(); button && object.parent)
+        for (const ButtonAction& action : button->actions)
+            if (action.conditions & condition)
+                m_movie.queueActions(*object.parent, action.code);
+    if (event == conditionEvents().end())
+        return;
+    if (object.clipActions)
+        m_movie.queueClipEvent(object, event->second.clipEvent, {});
+    if (object.scriptObject && m_movie.m_host)
+        m_movie.m_queue.push_back({&object, nullptr, QString::fromLatin1(event->second.method), false});
+}
+
+// A button shows its up, over or down state; a clip acting as a button goes
+// to its "_up", "_over" or "_down" frame when it has one.
+void InputDispatcher::showState(DisplayObject& object)
+{
+    using T = DisplayObject::ButtonTracking;
+    const T t = object.tracking;
+    if (object.button()) {
+        m_movie.setButtonState(object, t == T::OverUp ? ButtonCharacter::Over
+                                       : t == T::OverDown ? ButtonCharacter::Down
+                                                          : ButtonCharacter::Up);
+        return;
+    }
+    if (!object.timeline)
+        return;
+    const int frame = object.timeline->frameOfLabel(t == T::OverUp ? QStringLiteral("_over")
+                                                    : t == T::OverDown ? QStringLiteral("_down")
+                                                                       : QStringLiteral("_up"));
+    if (frame >= 0) {
+        m_movie.gotoFrame(object, frame);
+        object.playing = false;
+    }
+}
+
+bool InputDispatcher::isActive(DisplayObject& object)
+{
+    if (object.type == DisplayObject::Type::Graphic)
+        return false;
+    const PointerTraits traits = m_movie.m_host ? m_movie.m_host->pointerTraits(object) : PointerTraits{};
+    if (!traits.enabled)
+        return false;
+    if (object.button())
+        return true;
+    if (traits.handlesButtonEvents)
+        return true;
+    if (object.clipActions)
+        for (const ClipAction& action : *object.clipActions)
+            if (action.events & kButtonClipEvents)
+                return true;
+    return false;
+}
+
+// The topmost active object under `point`: a button or a clip that handles
+// button events; shapes above it do not hide it.
+DisplayObject* InputDispatcher::activeObjectAt(DisplayObject& parent, QPointF point)
+{
+    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+        DisplayObject& child = **it;
+        if (!child.visible || child.clipDepth > 0 || child.removed || child.type == DisplayObject::Type::Graphic)
+            continue;
+        if (isActive(child)) {
+            const PointerTraits traits = m_movie.m_host ? m_movie.m_host->pointerTraits(child) : PointerTraits{};
+            const DisplayObject& area = traits.hitArea ? *traits.hitArea : child;
+            if (hit::covers(m_movie, area, point))
+                return &child;
+            continue;
+        }
+        if (child.isClip())
+            if (DisplayObject* found = activeObjectAt(child, point))
+                return found;
+    }
+    return nullptr;
+}
+
+bool InputDispatcher::overHandCursor() const
+{
+    DisplayObject* holder = m_pressed ? m_pressed : m_hovered;
+    if (!holder || !m_movie.m_host)
+        return holder != nullptr;
+    return m_movie.m_host->pointerTraits(*holder).handCursor;
+}
+
+// Clip actions of `clipEvents` and the method `method` on every clip; with
+// `keyPress`, also the clip actions waiting for that key.
+void InputDispatcher::sendToClips(DisplayObject& parent, uint32_t clipEvents, const QString& method, uint8_t keyPress)
+{
+    for (const auto& child : parent.children) {
+        DisplayObject& object = *child;
+        if (object.removed)
+            continue;
+        if (object.clipActions) {
+            m_movie.queueClipEvent(object, clipEvents, {});
+            if (keyPress)
+                for (const ClipAction& action : *object.clipActions)
+                    if ((action.events & CLIP_KEY_PRESS) && action.keyCode == keyPress)
+                        m_movie.queueActions(object, action.code);
+        }
+        if (object.isClip() && object.scriptObject && !method.isEmpty() && m_movie.m_host)
+            m_movie.m_queue.push_back({&object, nullptr, method, false});
+        sendToClips(object, clipEvents, method, keyPress);
+    }
+}
+
+void InputDispatcher::forget(const DisplayObject& object)
+{
+    if (m_hovered == &object)
+        m_hovered = nullptr;
+    if (m_pressed == &object)
+        m_pressed = nullptr;
+    if (m_dragged == &object)
+        m_dragged = nullptr;
+}
+
+// ---- dragging
+
+void InputDispatcher::startDrag(DisplayObject& clip, bool lockCenter, std::optional<QRectF> bounds)
+{
+    if (!clip.parent)
+        return;
+    m_dragged = &clip;
+    m_dragBounds = bounds ? std::optional<QRectF>(bounds->normalized()) : std::nullopt;
+    m_dragLockCenter = lockCenter;
+    m_dragCaught = false;
+    // Before the pointer first comes onto the stage the clip waits for it.
+    if (m_pointer.x() > -1e8)
+        dragTo(m_pointer);
+}
+
+void InputDispatcher::stopDrag()
+{
+    m_dragged = nullptr;
+}
+
+void InputDispatcher::dragTo(QPointF point)
+{
+    DisplayObject& clip = *m_dragged;
+    if (clip.removed || !clip.parent) {
+        m_dragged = nullptr;
+        return;
+    }
+    bool invertible = false;
+    const QPointF inParent = hit::worldOf(*clip.parent).inverted(&invertible).map(point);
+    if (!invertible)
+        return;
+    if (!m_dragCaught) {
+        m_dragOffset = m_dragLockCenter ? QPointF() : QPointF(clip.matrix.dx(), clip.matrix.dy()) - inParent;
+        m_dragCaught = true;
+    }
+    QPointF origin = inParent + m_dragOffset;
+    if (m_dragBounds) {
+        origin.setX(std::clamp(origin.x(), m_dragBounds->left(), m_dragBounds->right()));
+        origin.setY(std::clamp(origin.y(), m_dragBounds->top(), m_dragBounds->bottom()));
+    }
+    const QTransform& m = clip.matrix;
+    clip.matrix = QTransform(m.m11(), m.m12(), m.m21(), m.m22(), origin.x(), origin.y());
+    clip.transformedByScript = true;
+    clip.dropTarget = dropTargetOf(clip);
+}
+
+// The slash path of the clip the pointer is over beneath `dragged`: the one
+// that holds the topmost object there.
+QString InputDispatcher::dropTargetOf(const DisplayObject& dragged)
+{
+    std::function<const DisplayObject*(const DisplayObject&)> topmost = [&](const DisplayObject& parent) -> const DisplayObject* {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            const DisplayObject& child = **it;
+            if (&child == &dragged || child.removed || !child.visible || child.clipDepth > 0)
+                continue;
+            if (child.isClip()) {
+                if (const DisplayObject* found = topmost(child))
+                    return found;
+                continue;
+            }
+            if (hit::covers(m_movie, child, m_pointer))
+                return child.button() ? &child : &parent;
+        }
+        return nullptr;
+    };
+    const DisplayObject* found = topmost(m_movie.root());
+    return found && found->parent ? found->targetPath() : QString();
+}
+
+// ---- the keyboard
+
+void InputDispatcher::keyPressed(int code, char16_t character)
+{
+    if (code > 0 && code < kKeys) {
+        if (!m_keysDown.test(static_cast<size_t>(code)))
+            m_toggled.flip(static_cast<size_t>(code));
+        m_keysDown.set(static_cast<size_t>(code));
+    }
+    m_lastCode = code;
+    m_lastAscii = character;
+    m_movie.beginUpdate();
+    const uint8_t keyPress = keys::keyPressCode(code, character);
+    sendToClips(m_movie.root(), CLIP_KEY_DOWN, {}, keyPress);
+    if (keyPress)
+        sendKeyPressToButtons(m_movie.root(), keyPress);
+    m_movie.runPendingActions();
+    if (ScriptHost* host = m_movie.m_host)
+        host->broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
+    m_movie.runPendingActions();
+}
+
+void InputDispatcher::keyReleased(int code, char16_t character)
+{
+    if (code > 0 && code < kKeys)
+        m_keysDown.reset(static_cast<size_t>(code));
+    m_lastCode = code;
+    m_lastAscii = character;
+    m_movie.beginUpdate();
+    sendToClips(m_movie.root(), CLIP_KEY_UP, {}, 0);
+    m_movie.runPendingActions();
+    if (ScriptHost* host = m_movie.m_host)
+        host->broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+    m_movie.runPendingActions();
+}
+
+void InputDispatcher::releaseKeys()
+{
+    m_keysDown.reset();
+}
+
+void InputDispatcher::sendKeyPressToButtons(DisplayObject& parent, uint8_t keyPress)
+{
+    for (const auto& child : parent.children) {
+        DisplayObject& object = *child;
+        if (object.removed)
+            continue;
+        if (const ButtonCharacter* button = object.button(); button && object.parent)
+            for (const ButtonAction& action : button->actions)
+                if (action.keyCode == keyPress)
+                    m_movie.queueActions(*object.parent, action.code);
+        sendKeyPressToButtons(object, keyPress);
+    }
+}
+
+}  // namespace flash
