@@ -8,6 +8,7 @@
 #include "tests/support/SwfWriter.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -191,10 +192,23 @@ std::optional<int> heroAt(flash::FlashPlayer& player, int yPx)
     return std::nullopt;
 }
 
+// The player's window: records the keys that come on to it from the picture.
+class KeyRecordingWindow : public QWidget {
+public:
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.push_back(event->key());
+        QWidget::keyPressEvent(event);
+    }
+};
+
 TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
 {
     QTemporaryDir dir;
-    QWidget window;
+    KeyRecordingWindow window;
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit(&window);
     auto* player = new flash::FlashPlayer(&window);
@@ -221,6 +235,7 @@ TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
     // A click gives the picture the focus; the held key walks the hero on, frame by frame.
     QTest::mouseClick(player, Qt::LeftButton, {}, viewPoint(*player, 150, 20));
     ASSERT_TRUE(player->hasFocus());
+    window.keys.clear();
     QTest::keyPress(window.windowHandle(), Qt::Key_Right);
     QTest::qWait(300);
     QTest::keyRelease(window.windowHandle(), Qt::Key_Right);
@@ -229,6 +244,7 @@ TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
     EXPECT_GE(*walked, 30);
     QTest::qWait(200);
     EXPECT_EQ(heroAt(*player, 110), walked) << "it stops when the key is up";
+    EXPECT_EQ(window.keys, std::vector<int>{Qt::Key_Right}) << "the window's own keys still reach it";
 
     // The up arrow: the listener sends the hero to the top.
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
