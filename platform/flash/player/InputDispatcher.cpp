@@ -47,121 +47,124 @@ bool tracksAsMenu(const DisplayObject& object)
 
 // ---- the pointer
 
+// A move and a change of the button in one event count as the move first:
+// the pointer arrives, then the button goes down or up there.
 void InputDispatcher::pointerMoved(QPointF stageTwips, bool buttonDown)
 {
     const bool moved = stageTwips != m_pointer;
     const bool pressed = buttonDown && !m_down;
     const bool released = !buttonDown && m_down;
     m_pointer = stageTwips;
-    m_down = buttonDown;
     m_movie.beginUpdate();
-    if (moved && m_dragged)
-        dragTo(stageTwips);
-    if (moved)
-        sendToClips(m_movie.root(), CLIP_MOUSE_MOVE, QStringLiteral("onMouseMove"), 0);
-    if (pressed)
-        sendToClips(m_movie.root(), CLIP_MOUSE_DOWN, QStringLiteral("onMouseDown"), 0);
-    if (released)
-        sendToClips(m_movie.root(), CLIP_MOUSE_UP, QStringLiteral("onMouseUp"), 0);
-    m_movie.runPendingActions();
-    if (ScriptHost* host = m_movie.m_host) {
-        if (moved)
-            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
-        if (pressed)
-            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
-        if (released)
-            host->broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
+    if (moved) {
+        if (m_dragged)
+            dragTo(stageTwips);
+        notify(CLIP_MOUSE_MOVE, QStringLiteral("onMouseMove"));
+        if (pressed || released)
+            refresh();
     }
+    m_down = buttonDown;
+    if (pressed)
+        notify(CLIP_MOUSE_DOWN, QStringLiteral("onMouseDown"));
+    if (released)
+        notify(CLIP_MOUSE_UP, QStringLiteral("onMouseUp"));
     refresh();
+}
+
+// Clip actions of `clipEvent`, the method `method` of every clip, then the Mouse listeners.
+void InputDispatcher::notify(uint32_t clipEvent, const QString& method)
+{
+    sendToClips(m_movie.root(), clipEvent, method, 0);
+    m_movie.runPendingActions();
+    if (ScriptHost* host = m_movie.m_host)
+        host->broadcast(QStringLiteral("Mouse"), method);
+    m_movie.runPendingActions();
 }
 
 void InputDispatcher::refresh()
 {
-    DisplayObject* under = activeObjectAt(m_movie.root(), m_pointer);
-    if (m_down && !m_pressed && !m_hovered) {
-        // A press that began outside every button holds nothing.
-        m_movie.runPendingActions();
-        return;
-    }
-    track(under);
+    track(activeObjectAt(m_movie.root(), m_pointer));
     m_movie.runPendingActions();
 }
 
 // The button state machine of the one object that holds the pointer.
 void InputDispatcher::track(DisplayObject* under)
 {
-    using T = DisplayObject::ButtonTracking;
     if (m_pressed && m_pressed->removed)
         m_pressed = nullptr;
     if (m_hovered && m_hovered->removed)
         m_hovered = nullptr;
-    if (m_pressed) {
-        DisplayObject& pressed = *m_pressed;
-        if (!m_down) {
-            const bool over = pressed.tracking == T::OverDown;
-            pressed.tracking = over ? T::OverUp : T::Idle;
-            m_pressed = nullptr;
-            m_hovered = over ? &pressed : nullptr;
-            showState(pressed);
-            fire(pressed, over ? BUTTON_OVER_DOWN_TO_OVER_UP : BUTTON_OUT_DOWN_TO_IDLE);
-        } else if (tracksAsMenu(pressed)) {
-            if (under != &pressed) {
-                pressed.tracking = T::Idle;
-                m_pressed = nullptr;
-                showState(pressed);
-                fire(pressed, BUTTON_OVER_DOWN_TO_IDLE);
-                if (under && tracksAsMenu(*under)) {
-                    m_pressed = under;
-                    under->tracking = T::OverDown;
-                    showState(*under);
-                    fire(*under, BUTTON_IDLE_TO_OVER_DOWN);
-                }
-            }
+    if (m_pressed)
+        trackPressed(*m_pressed, under);
+    else if (m_down)
+        trackPress(under);
+    else
+        trackHover(under);
+}
+
+// The button is down on `pressed`: released, dragged off and back, or (menus) handed on.
+void InputDispatcher::trackPressed(DisplayObject& pressed, DisplayObject* under)
+{
+    using T = DisplayObject::ButtonTracking;
+    if (!m_down) {
+        const bool over = pressed.tracking == T::OverDown;
+        m_pressed = nullptr;
+        m_hovered = over ? &pressed : nullptr;
+        moveTo(pressed, over ? T::OverUp : T::Idle, over ? BUTTON_OVER_DOWN_TO_OVER_UP : BUTTON_OUT_DOWN_TO_IDLE);
+    } else if (tracksAsMenu(pressed)) {
+        if (under == &pressed)
             return;
-        } else {
-            const bool over = under == &pressed;
-            if (over && pressed.tracking == T::OutDown) {
-                pressed.tracking = T::OverDown;
-                showState(pressed);
-                fire(pressed, BUTTON_OUT_DOWN_TO_OVER_DOWN);
-            } else if (!over && pressed.tracking == T::OverDown) {
-                pressed.tracking = T::OutDown;
-                showState(pressed);
-                fire(pressed, BUTTON_OVER_DOWN_TO_OUT_DOWN);
-            }
-            return;
-        }
+        m_pressed = nullptr;
+        moveTo(pressed, T::Idle, BUTTON_OVER_DOWN_TO_IDLE);
+        trackPress(under);
+    } else if (under == &pressed && pressed.tracking == T::OutDown) {
+        moveTo(pressed, T::OverDown, BUTTON_OUT_DOWN_TO_OVER_DOWN);
+    } else if (under != &pressed && pressed.tracking == T::OverDown) {
+        moveTo(pressed, T::OutDown, BUTTON_OVER_DOWN_TO_OUT_DOWN);
     }
-    if (m_hovered && m_down) {
-        // The button went down over the hovered object: it takes the press.
-        DisplayObject& hovered = *m_hovered;
+}
+
+// The button is down and nothing holds the press: the hovered object takes
+// it; a press begun outside every button holds nothing, though menu buttons
+// take it as it passes over them.
+void InputDispatcher::trackPress(DisplayObject* under)
+{
+    using T = DisplayObject::ButtonTracking;
+    if (DisplayObject* hovered = m_hovered) {
         m_hovered = nullptr;
-        if (under == &hovered) {
-            m_pressed = &hovered;
-            hovered.tracking = T::OverDown;
-            showState(hovered);
-            fire(hovered, BUTTON_OVER_UP_TO_OVER_DOWN);
-            return;
+        if (under == hovered) {
+            m_pressed = hovered;
+            moveTo(*hovered, T::OverDown, BUTTON_OVER_UP_TO_OVER_DOWN);
+        } else {
+            moveTo(*hovered, T::Idle, BUTTON_OVER_UP_TO_IDLE);
         }
-        hovered.tracking = T::Idle;
-        showState(hovered);
-        fire(hovered, BUTTON_OVER_UP_TO_IDLE);
-        return;
+    } else if (under && tracksAsMenu(*under)) {
+        m_pressed = under;
+        moveTo(*under, T::OverDown, BUTTON_IDLE_TO_OVER_DOWN);
     }
-    if (under == m_hovered || m_down)
+}
+
+// The button is up: the pointer rolls off one object and onto another.
+void InputDispatcher::trackHover(DisplayObject* under)
+{
+    using T = DisplayObject::ButtonTracking;
+    if (under == m_hovered)
         return;
     if (DisplayObject* left = m_hovered) {
         m_hovered = nullptr;
-        left->tracking = T::Idle;
-        showState(*left);
-        fire(*left, BUTTON_OVER_UP_TO_IDLE);
+        moveTo(*left, T::Idle, BUTTON_OVER_UP_TO_IDLE);
     }
-    if (under && !under->removed) {
+    if (under) {
         m_hovered = under;
-        under->tracking = T::OverUp;
-        showState(*under);
-        fire(*under, BUTTON_IDLE_TO_OVER_UP);
+        moveTo(*under, T::OverUp, BUTTON_IDLE_TO_OVER_UP);
     }
+}
+
+void InputDispatcher::moveTo(DisplayObject& object, DisplayObject::ButtonTracking state, uint16_t condition)
+{
+    object.tracking = state;
+    showState(object);
+    fire(object, condition);
 }
 
 // The transition's button actions, clip actions and handler method.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/flash/player/DisplayObject.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -10,7 +12,6 @@
 
 namespace flash {
 
-class DisplayObject;
 class RunningMovie;
 
 // The mouse and the keyboard as the running movie sees them. The pointer
@@ -58,9 +59,14 @@ public:
 private:
     static constexpr int kKeys = 256;
 
+    void notify(uint32_t clipEvent, const QString& method);
     DisplayObject* activeObjectAt(DisplayObject& parent, QPointF point);
     bool isActive(DisplayObject& object);
     void track(DisplayObject* under);
+    void trackPressed(DisplayObject& pressed, DisplayObject* under);
+    void trackPress(DisplayObject* under);
+    void trackHover(DisplayObject* under);
+    void moveTo(DisplayObject& object, DisplayObject::ButtonTracking state, uint16_t condition);
     void fire(DisplayObject& object, uint16_t condition);
     void showState(DisplayObject& object);
     void dragTo(QPointF point);

@@ -30,12 +30,6 @@ QString handler(const QString& target, const QString& method, const QString& tex
         .arg(target, method, text);
 }
 
-// trace(expression's value), the expression given as assembled actions.
-QString traced(const QString& expression)
-{
-    return expression + QStringLiteral("\ntrace\n");
-}
-
 // A stage of 200 x 200 px: clip "a" (a 50 px square, sprite 2) at 0,0,
 // clip "b" at 100,100, button "go" (id 4) at 0,150; then `script`.
 // Sprite 3, exported as "Ball", is a 50 px square with a second one 100 px to its right.
@@ -120,6 +114,8 @@ TEST(InputTrace, PointerEventsOfClipsAndListeners)
     const QString handlers = allClipHandlers(QStringLiteral("a"));
     const PointerCase cases[] = {
         {"a click", handlers, {at(25, 25), at(25, 25, true), at(25, 25)}, {"onRollOver", "onPress", "onRelease"}},
+        {"a press that comes with the move onto the clip", handlers, {at(25, 25, true), at(25, 25)},
+         {"onRollOver", "onPress", "onRelease"}},
         {"out and back while down, released outside", handlers,
          {at(25, 25), at(25, 25, true), at(75, 75, true), at(25, 25, true), at(75, 75, true), at(75, 75)},
          {"onRollOver", "onPress", "onDragOut", "onDragOver", "onDragOut", "onReleaseOutside"}},
@@ -463,6 +459,39 @@ TEST(InputTrace, ThePointerShape)
     movie.run(0);
     EXPECT_EQ(joined(movie.lines), "1 | 0 | 0 | 1 | 1");
     EXPECT_TRUE(movie.running().input().pointerHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Two menu buttons, m1 at 0,0 and m2 at 0,60, that trace their transitions.
+QByteArray menuButtons()
+{
+    SwfWriter swf(200, 200, 12.0, 7);
+    swf.tag(DefineShape3, square(1, 50, Qt::blue));
+    for (int i = 1; i <= 2; ++i) {
+        auto says = [i](const char* what) { return assembleActions(QStringLiteral("push \"m%1 %2\"\ntrace").arg(i).arg(what)); };
+        swf.tag(DefineButton2, button(static_cast<uint16_t>(5 + i), 1, 1,
+                                      {{flash::BUTTON_OVER_UP_TO_OVER_DOWN, 0, says("press")},
+                                       {flash::BUTTON_OVER_DOWN_TO_OVER_UP, 0, says("release")},
+                                       {flash::BUTTON_IDLE_TO_OVER_DOWN, 0, says("dragOver")},
+                                       {flash::BUTTON_OVER_DOWN_TO_IDLE, 0, says("dragOut")}},
+                                      true));
+        swf.tag(PlaceObject2, placeNamed(static_cast<uint16_t>(i), static_cast<uint16_t>(5 + i),
+                                         QStringLiteral("m%1").arg(i), 0, 60 * (i - 1)));
+    }
+    swf.showFrame();
+    return swf.bytes();
+}
+
+TEST(InputTrace, MenuButtonsHandThePressOn)
+{
+    TracedMovie movie(menuButtons());
+    EXPECT_EQ(joined(play(movie, {at(25, 25), at(25, 25, true), at(25, 85, true), at(25, 85)})),
+              "m1 press | m1 dragOut | m2 dragOver | m2 release");
+    EXPECT_EQ(joined(play(movie, {at(150, 150), at(150, 150, true), at(25, 25, true), at(25, 25)})),
+              "m1 dragOver | m1 release");
 }
 
 }  // namespace
