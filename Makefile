@@ -1,14 +1,18 @@
 # The two commands of the project:
 #   make run    builds Korvane and starts the player
 #   make test   builds everything and runs every test (and the sanitizer pass)
+# and for installing:
+#   make install [PREFIX=/usr/local] [DESTDIR=...]   the player, its tools, desktop entry, icons, ...
+#   make package                                     a Debian package (.deb) in the build folder
 # and for hardening work:
 #   make fuzz SECONDS=N   builds the fuzz targets with clang and runs each for N seconds
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: run test build configure bootstrap bench fuzz clean
+.PHONY: run test build configure bootstrap bench fuzz clean install package
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -22,6 +26,12 @@ build: configure
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target korvane
 	cd $(BUILD)/bin && ./korvane
+
+install: build
+	@DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 test: build
 	@scripts/run-tests.sh $(BUILD)

@@ -1,5 +1,6 @@
 #include "app/MainWindowAssembly.h"
 
+#include "app/OpenPaths.h"
 #include "app/PlayerSession.h"
 #include "audio/CMasterVolume.h"
 #include "net/VersionCheck.h"
@@ -91,6 +92,9 @@ void MainWindowAssembly::AttachPlaylistWindow()
     m_playlistWindow->SetMainWindow(&m_window);
     CZadideListview* view = m_playlistWindow->PlaylistView();
     m_window.AttachPlaylist({m_playlistWindow, view, view, m_bookmarkList});
+    // A file dropped on the main window plays as one dropped on the playlist.
+    connect(&m_window, &CPlayerDlg::filesDropped, view,
+            [view](const QStringList& paths) { OpenPaths(*view, paths); });
 }
 
 void MainWindowAssembly::AttachMenus()

@@ -2,6 +2,7 @@
 // writers the tests build their fixtures with: make_fuzz_seeds <folder>.
 
 #include "platform/registry/RegistryFile.h"
+#include "tests/support/ActionAssembler.h"
 #include "tests/support/SwfSampleMovies.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"
@@ -178,6 +179,54 @@ void writeHttpSeeds(const SeedFolder& seeds)
     seeds.add("bare-lf.http", "HTTP/1.1 200 OK\nServer: x\n\n3.3.1");
 }
 
+// Seeds of fuzz_actions: a version byte (SWF 4 + byte % 7), then action bytes.
+void writeActionSeeds(const SeedFolder& seeds)
+{
+    const struct {
+        const char* name;
+        uint8_t version;
+        const char* source;
+    } scripts[] = {
+        {"arithmetic", 3, "push 0.1, 0.2\nadd2\ntrace\npush \"0x1F\"\ntoNumber\npush 3\nmodulo\ntrace\npush -1, 28\nbitURShift\ntrace"},
+        {"swf4-strings", 0, "push \"abc\", \"d\"\nstringAdd\nstringLength\npush 1, 2\nless\ntrace\npush \"x\", 2\nsetVariable"},
+        {"objects", 3,
+         "push \"o\", 0\ninitObject\nsetVariable\npush \"o\"\ngetVariable\npush \"a\", 1\nsetMember\n"
+         "push \"o\"\nenumerate\nloop:\nstoreRegister 0\npush null\nequals2\nif done\npush r:0\ntrace\njump loop\ndone:"},
+        {"functions", 3,
+         "function2 add regs=3 flags=0 (1:a, 2:b) {\npush r:1, r:2\nadd2\nreturn\n}\npush 2, 3, 2, \"add\"\ncallFunction\ntrace\n"
+         "function f() {\npush \"x\", \"local\"\ndefineLocal\npush \"x\"\ngetVariable\nreturn\n}\npush 0, \"f\"\ncallFunction\ntrace"},
+        {"exceptions", 4, "try e {\npush \"boom\"\nthrow\n} catch {\npush \"e\"\ngetVariable\ntrace\n} finally {\npush \"finally\"\ntrace\n}"},
+        {"arrays", 4,
+         "push 10, 9, 100, 3\ninitArray\nstoreRegister 1\npush 18, 1, r:1, \"sort\"\ncallMethod\npop\n"
+         "push \"-\", 1, r:1, \"join\"\ncallMethod\ntrace\npush 3, 7, 2, \"Math\"\ngetVariable\npush \"max\"\ncallMethod\ntrace"},
+        {"clips", 4,
+         "push 5, \"c\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+         "push \"_root\"\ngetVariable\npush \"c\"\ngetMember\npush \"_x\", 40\nsetMember\n"
+         "push 2, 1, \"_root\"\ngetVariable\npush \"gotoAndStop\"\ncallMethod\npop\nsetTarget \"/c\"\nplay\nsetTarget \"\"\ngotoFrame 1"},
+        {"with-and-prototypes", 3,
+         "function A() {\n}\npush \"A\"\ngetVariable\npush \"prototype\"\ngetMember\npush \"hi\", 1\nsetMember\n"
+         "push 0, \"A\"\nnewObject\nstoreRegister 1\nwith {\npush \"hi\"\ngetVariable\ntrace\n}\npush r:1, \"A\"\ngetVariable\ninstanceOf\ntrace"},
+        {"endless-loop", 3, "loop:\npush 1\npop\njump loop"},
+    };
+    for (const auto& script : scripts)
+        seeds.add(QLatin1String(script.name), QByteArray(1, char(script.version)) + assembleActions(QLatin1String(script.source)));
+}
+
+// Seeds of fuzz_dvd_ifo: the number of an information file of the authored
+// menu disc, then the file (0 VIDEO_TS.IFO, 1 VTS_01_0.IFO, 2 VTS_02_0.IFO).
+void writeDvdSeeds(const SeedFolder& seeds)
+{
+    const char* const files[] = {"VIDEO_TS.IFO", "VTS_01_0.IFO", "VTS_02_0.IFO"};
+    for (uint8_t i = 0; i < std::size(files); ++i) {
+        QFile file(QStringLiteral(KORVANE_DVD_FIXTURES "/menu/VIDEO_TS/") + QLatin1String(files[i]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot read %s\n", qPrintable(file.fileName()));
+            continue;
+        }
+        seeds.add(QLatin1String(files[i]), QByteArray(1, char(i)) + file.readAll());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -194,5 +243,7 @@ int main(int argc, char** argv)
     writePlaylistSeeds(SeedFolder(root, QStringLiteral("fuzz_playlist")));
     writeBookmarkSeeds(SeedFolder(root, QStringLiteral("fuzz_bookmarks")));
     writeHttpSeeds(SeedFolder(root, QStringLiteral("fuzz_http_response")));
+    writeActionSeeds(SeedFolder(root, QStringLiteral("fuzz_actions")));
+    writeDvdSeeds(SeedFolder(root, QStringLiteral("fuzz_dvd_ifo")));
     return 0;
 }

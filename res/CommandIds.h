@@ -52,6 +52,9 @@ constexpr int ID_TRAY_CLOSE = 32905;
 constexpr int ID_VOLUME_UP = 32911;
 constexpr int ID_VOLUME_DOWN = 32912;
 constexpr int ID_SYSTEM_ABOUT = 16;
+// Keyboard only: one frame back or forward while a movie is paused.
+constexpr int ID_FRAME_BACK = 33001;
+constexpr int ID_FRAME_FORWARD = 33002;
 
 // Playlist commands (menus 201 and 181).
 constexpr int ID_SAVE_PLAYLIST_AS = 32841;

@@ -15,6 +15,7 @@ packages=(
   ffmpeg
   libdvdnav-dev libdvdread-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   qt6-multimedia-dev dvdauthor genisoimage mpv
+  librsvg2-bin desktop-file-utils appstream shared-mime-info dbus dpkg-dev file
   "$@"
 )
 

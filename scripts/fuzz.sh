@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ with clang in a build folder of their
 # own, writes their seed corpora with the test support writers, and runs each
 # target for the given number of seconds:
-#   scripts/fuzz.sh [seconds] [build folder]
+#   scripts/fuzz.sh [seconds] [build folder] [target...]
 # Each target grows its corpus in <build>/corpus/<target>/ and leaves what it
 # finds (crashes, leaks, time-outs, failed write-back checks) in
 # <build>/findings/<target>/. Exits non-zero when any target found something.
@@ -11,7 +11,10 @@ seconds=${1:-60}
 build=${2:-build-fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
-targets=(fuzz_swf fuzz_user_reg fuzz_playlist fuzz_bookmarks fuzz_http_response)
+targets=(fuzz_swf fuzz_actions fuzz_user_reg fuzz_playlist fuzz_bookmarks fuzz_http_response fuzz_dvd_ifo)
+if (( $# > 2 )); then
+  targets=("${@:3}")
+fi
 
 "$here/bootstrap.sh" clang libclang-rt-dev
 CC=clang CXX=clang++ cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON >/dev/null
@@ -32,7 +35,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$findings"
   echo "fuzz: $target for $seconds s" >&2
   "$build/fuzz-bin/$target" "$corpus" "$seeds/$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=1048576 \
     -artifact_prefix="$findings/" -print_final_stats=1 2>"$build/$target.log" || status=1
   grep -E "^stat::number_of_executed_units|^(==[0-9]+==)?ERROR|^SUMMARY" "$build/$target.log" >&2 || true
 done

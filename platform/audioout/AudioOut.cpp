@@ -83,6 +83,13 @@ qint64 AudioOut::write(const qint16* samples, qint64 frames)
     return fit;
 }
 
+qint64 AudioOut::freeFrames() const
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->takeSilently();
+    return m_state->paused ? 0 : m_state->ring.room() / m_format.bytesPerFrame();
+}
+
 bool AudioOut::waitForSpace(int timeoutMs)
 {
     std::unique_lock lock(m_state->mutex);

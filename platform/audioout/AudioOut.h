@@ -34,6 +34,8 @@ public:
 
     // Takes as many whole frames of `frames` as fit now; returns how many.
     qint64 write(const qint16* samples, qint64 frames);
+    // Whole frames write() would take now.
+    qint64 freeFrames() const;
     // Waits until some room is free; false when the wait timed out.
     bool waitForSpace(int timeoutMs);
 

@@ -74,6 +74,58 @@ DVD_VideoAttributes videoAttributes(const video_attr_t& attr)
 
 bool hasMenuUnits(const ifo_handle_t* ifo) { return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0; }
 
+// libdvdnav's virtual machine trusts a program chain's tables: a chain that
+// names programs or cells without their tables, or a program that starts at
+// a cell the chain does not have, crashes it.
+bool isWholeChain(const pgc_t* pgc)
+{
+    if (!pgc)
+        return true;
+    if (pgc->nr_of_cells > 0 && !pgc->cell_playback)
+        return false;
+    if (pgc->nr_of_programs == 0)
+        return true;
+    if (!pgc->program_map)
+        return false;
+    for (int i = 0; i < pgc->nr_of_programs; ++i)
+        if (pgc->program_map[i] < 1 || pgc->program_map[i] > pgc->nr_of_cells)
+            return false;
+    return true;
+}
+
+bool areWholeChains(const pgcit_t* table)
+{
+    if (!table)
+        return true;
+    for (int i = 0; i < table->nr_of_pgci_srp; ++i)
+        if (!table->pgci_srp[i].pgc || !isWholeChain(table->pgci_srp[i].pgc))
+            return false;
+    return true;
+}
+
+// Every table the file's header names was read, and its program chains
+// (first play, menus, titles) are whole. libdvdread leaves a table it cannot
+// read out and goes on; the virtual machine would then jump into nothing.
+bool isWholeInformationFile(const ifo_handle_t* ifo)
+{
+    if (const vmgi_mat_t* mat = ifo->vmgi_mat) {
+        if ((mat->first_play_pgc && !ifo->first_play_pgc) || (mat->vmgm_pgci_ut && !ifo->pgci_ut))
+            return false;
+    }
+    if (const vtsi_mat_t* mat = ifo->vtsi_mat) {
+        if ((mat->vts_ptt_srpt && !ifo->vts_ptt_srpt) || (mat->vts_pgcit && !ifo->vts_pgcit) ||
+            (mat->vtsm_pgci_ut && !ifo->pgci_ut))
+            return false;
+    }
+    if (!isWholeChain(ifo->first_play_pgc) || !areWholeChains(ifo->vts_pgcit))
+        return false;
+    if (ifo->pgci_ut)
+        for (int i = 0; i < ifo->pgci_ut->nr_of_lus; ++i)
+            if (!areWholeChains(ifo->pgci_ut->lu[i].pgcit))
+                return false;
+    return true;
+}
+
 // Counts the cells of a title set whose last sector lies beyond its video.
 int countCellsPastEnd(dvd_reader_t* reader, int titleSet, const ifo_handle_t* vts)
 {
@@ -137,7 +189,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     if (!reader)
         return fail(QStringLiteral("%1: not a DVD-Video disc, folder or image").arg(device));
     Ifo vmg(ifoOpen(reader.get(), 0));
-    if (!vmg || !vmg->tt_srpt)
+    if (!vmg || !vmg->tt_srpt || !isWholeInformationFile(vmg.get()))
         return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")
                         .arg(device));
     DvdDiscInfo disc;
@@ -152,7 +204,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     std::vector<Ifo> sets;
     for (int set = 1; set <= titleSets; ++set) {
         Ifo vts(ifoOpen(reader.get(), set));
-        if (!vts || !vts->vtsi_mat)
+        if (!vts || !vts->vtsi_mat || !isWholeInformationFile(vts.get()))
             return fail(QStringLiteral("%1: the information of title set %2 (VTS_%3_0.IFO) is missing or damaged")
                             .arg(device)
                             .arg(set)

@@ -6,6 +6,8 @@
 #include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/StagePainter.h"
+#include "platform/flash/sound/MovieSound.h"
+#include "platform/flash/sound/SoundOutput.h"
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QContextMenuEvent>
@@ -54,6 +56,10 @@ public:
     std::shared_ptr<const SwfMovie> movie;
     std::unique_ptr<ScriptedMovie> scripted;
     RunningMovie* running = nullptr;  // the scripted movie's
+    std::unique_ptr<MovieSound> sound;
+    std::unique_ptr<SoundOutput> output;  // only for a movie with sound
+    double volume = 1.0;
+    double balance = 0.0;
     FrameClock clock;
     StageFraming framing;
     bool playOnLoad = true;
@@ -114,18 +120,19 @@ void FlashPlayer::SetMovie(const QString& path)
         unload();
         return;
     }
-    d->clock.stop();
-    d->running = nullptr;
-    d->scripted.reset();
+    unload();
     d->movie = loadMovie(path);
     reportProblems(path, *d->movie);
     d->scripted = std::make_unique<ScriptedMovie>(d->movie, path);
     d->running = &d->scripted->running();
     d->running->setLoop(d->loop);
     d->running->setPlaying(d->playOnLoad);
+    startSound();
     d->playingFromLoad = d->playOnLoad;
     d->framing.resetZoom();
     d->running->start();
+    if (d->output)
+        d->output->dropQueued();  // the silence mixed while loading: the movie's sound starts now
     update();
     emit frameChanged(0);
     if (d->running->frameCount() > 0)
@@ -133,9 +140,25 @@ void FlashPlayer::SetMovie(const QString& path)
     updateGeometry();
 }
 
+void FlashPlayer::startSound()
+{
+    d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline);
+    if (!d->sound->hasSounds())
+        return;
+    d->output = std::make_unique<SoundOutput>(*d->sound);
+    d->output->setVolume(d->volume);
+    d->output->setBalance(d->balance);
+    d->output->setPaused(!d->playOnLoad);
+    d->running->setSoundTriggers(d->sound.get());
+}
+
 void FlashPlayer::unload()
 {
     d->clock.stop();
+    d->output.reset();
+    if (d->running)
+        d->running->setSoundTriggers(nullptr);
+    d->sound.reset();
     d->running = nullptr;
     d->scripted.reset();
     d->movie.reset();
@@ -153,6 +176,8 @@ void FlashPlayer::Play()
     if (!d->running || d->running->isPlaying() || d->playingFromLoad)
         return;
     d->running->setPlaying(true);
+    if (d->output)
+        d->output->setPaused(false);
     d->clock.restart();
 }
 
@@ -161,6 +186,8 @@ void FlashPlayer::StopPlay()
     d->playingFromLoad = false;
     if (d->running)
         d->running->setPlaying(false);
+    if (d->output)
+        d->output->setPaused(true);
 }
 
 void FlashPlayer::GotoFrame(long frame)
@@ -171,6 +198,8 @@ void FlashPlayer::GotoFrame(long frame)
     const long last = d->running->frameCount() - 1;
     const int before = d->running->currentFrame();
     d->running->gotoRootFrame(static_cast<int>(std::clamp(frame, 0L, last)));
+    if (d->output)
+        d->output->dropQueued();
     if (d->running->isPlaying())
         d->clock.restart();
     update();
@@ -202,6 +231,25 @@ void FlashPlayer::SetScale(const QString& scale)
 void FlashPlayer::SetAllowFullScreen(const QString& allow)
 {
     d->allowFullScreen = allow.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+void FlashPlayer::setVolume(double gain)
+{
+    d->volume = std::clamp(gain, 0.0, 1.0);
+    if (d->output)
+        d->output->setVolume(d->volume);
+}
+
+void FlashPlayer::setBalance(double balance)
+{
+    d->balance = std::clamp(balance, -1.0, 1.0);
+    if (d->output)
+        d->output->setBalance(d->balance);
+}
+
+bool FlashPlayer::playsSound() const
+{
+    return d->output && !d->output->isSilent();
 }
 
 std::shared_ptr<const SwfMovie> FlashPlayer::movie() const
@@ -270,13 +318,35 @@ QSize FlashPlayer::sizeHint() const
     return d->movie->header.stageTwips.size() / 20;
 }
 
+// Frames a movie with stream sound may skip at once to catch up with its sound.
+constexpr int kMaxFramesCaughtUp = 30;
+
+int FlashPlayer::ticksDue() const
+{
+    if (!d->output || !d->running->isPlaying())
+        return 1;
+    const int heardFrame = d->sound->streamFrameAt(d->output->heardSamples());
+    if (heardFrame < 0)
+        return 1;  // no stream playing: the movie's own frame clock
+    return std::clamp(heardFrame - d->running->currentFrame(), 0, kMaxFramesCaughtUp);
+}
+
 void FlashPlayer::onTick()
 {
     d->playingFromLoad = false;
     if (!d->running)
         return;
     const int before = d->running->currentFrame();
-    d->running->tick();
+    // With stream sound the sound's clock says which frame shows: the frames
+    // in between are played (their scripts run) but not painted.
+    for (int due = ticksDue(); due > 0; --due)
+        d->running->tick();
+    if (d->output && d->running->reachedEnd()) {
+        d->sound->stopAllSounds();
+        d->output->dropQueued();
+    } else if (d->output && !d->output->isPaused() && !d->running->isPlaying()) {
+        d->sound->stopStream();  // a script stopped the root, and its stream with it
+    }
     update();
     updatePointerShape();
     if (d->running->currentFrame() != before || d->running->reachedEnd())
@@ -363,6 +433,19 @@ void FlashPlayer::sendKey(QKeyEvent* event, bool pressed)
     updatePointerShape();
     if (d->running->currentFrame() != before)
         emit frameChanged(d->running->currentFrame());
+}
+
+bool FlashPlayer::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && d->running) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && d->running->input().wantsKeys()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void FlashPlayer::keyPressEvent(QKeyEvent* event)

@@ -58,6 +58,13 @@ public:
     void SetScale(const QString& scale);  // "ShowAll", "NoBorder", "ExactFit", "NoScale", "%150"
     void SetAllowFullScreen(const QString& allow);
 
+    // The movie's sound, scaled in our own mixing (the desktop's volume stays
+    // the person's): gain 0..1, balance -1 (left) .. 1 (right).
+    void setVolume(double gain);
+    void setBalance(double balance);
+    // Whether the movie's sound reaches a sound device (false without sound or without a server).
+    bool playsSound() const;
+
     // Beyond the control's members: for hosts, tools and tests.
     std::shared_ptr<const SwfMovie> movie() const;
     const StageFraming& framing() const;
@@ -87,6 +94,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Keys go to the movie while the picture has the focus, and on to the
     // player's own shortcuts.
+    // A movie that listens for keys takes plain keys before the player's shortcuts.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -96,6 +105,8 @@ private:
     void sendKey(QKeyEvent* event, bool pressed);
     // The arrow, a hand over an active button, or none after Mouse.hide().
     void updatePointerShape();
+    void startSound();
+    int ticksDue() const;
     void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);
 

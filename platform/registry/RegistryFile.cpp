@@ -222,17 +222,32 @@ QByteArray RegistryFile::serialize() const
 
 bool RegistryFile::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const auto fail = [&](const QString& reason) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, reason);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists()) {
         *this = RegistryFile();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    *this = parse(file.readAll());
+    // Not opened unless it is a regular file: a named pipe would block the player.
+    if (info.isDir())
+        return fail(QStringLiteral("it is a folder"));
+    if (!info.isFile())
+        return fail(QStringLiteral("it is not a regular file"));
+    const QString tooLarge = QStringLiteral("it is larger than %1 MiB").arg(kMaxBytes / (1024 * 1024));
+    if (info.size() > kMaxBytes)
+        return fail(tooLarge);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // Read up to one byte past the bound: the file may have grown since it was looked at.
+    const QByteArray text = file.read(kMaxBytes + 1);
+    if (text.size() > kMaxBytes)
+        return fail(tooLarge);
+    *this = parse(text);
     return true;
 }
 

@@ -16,8 +16,13 @@ namespace registry {
 // Lines that cannot be read are skipped.
 class RegistryFile {
 public:
+    // Stores larger than this are not read: the settings of one person come
+    // nowhere near it, and a wrong file put in its place must not be read whole.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
     // Reads `path`; a missing file is an empty store. Returns false (and why in
-    // `error`) when the file exists but cannot be read.
+    // `error`) when the file exists but cannot be read: no permission, not a
+    // regular file, or larger than kMaxBytes.
     bool load(const QString& path, QString* error = nullptr);
     // Writes the store to `path` atomically, creating its folder if needed.
     bool save(const QString& path, QString* error = nullptr) const;

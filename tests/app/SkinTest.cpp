@@ -40,3 +40,20 @@ TEST_F(SkinTest, TheShippedSkinIsAppliedFromTheCurrentFolder)
     EXPECT_TRUE(LoadSkin());
     EXPECT_TRUE(qApp->styleSheet().contains("QPushButton"));
 }
+
+TEST_F(SkinTest, TheCurrentFolderComesBeforeTheInstalledDataFolder)
+{
+    QTemporaryDir installed;
+    const auto write = [](const QString& path, const QByteArray& sheet) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sheet);
+    };
+    write(installed.filePath("PixOS.ssk"), "QLabel { color: red; }");
+    EXPECT_TRUE(LoadSkin(installed.path()));
+    EXPECT_EQ(qApp->styleSheet(), "QLabel { color: red; }");
+
+    write("PixOS.ssk", "QLabel { color: blue; }");
+    EXPECT_TRUE(LoadSkin(installed.path()));
+    EXPECT_EQ(qApp->styleSheet(), "QLabel { color: blue; }");
+}

@@ -12,7 +12,7 @@ namespace {
 const QHash<QString, uint8_t>& simpleActions()
 {
     static const QHash<QString, uint8_t> table{
-        {"nextFrame", 0x04}, {"prevFrame", 0x05}, {"play", 0x06}, {"stop", 0x07}, {"add", 0x0A},
+        {"nextFrame", 0x04}, {"prevFrame", 0x05}, {"play", 0x06}, {"stop", 0x07}, {"stopSounds", 0x09}, {"add", 0x0A},
         {"subtract", 0x0B}, {"multiply", 0x0C}, {"divide", 0x0D}, {"equals", 0x0E}, {"less", 0x0F},
         {"and", 0x10}, {"or", 0x11}, {"not", 0x12}, {"stringEquals", 0x13}, {"stringLength", 0x14},
         {"stringExtract", 0x15}, {"pop", 0x17}, {"toInteger", 0x18}, {"getVariable", 0x1C},

@@ -76,6 +76,26 @@ int SwfShapeBuilder::lineStyle(int widthTwips, const QColor& color)
     return ++m_lineCount;
 }
 
+int SwfShapeBuilder::lineStyle2(int widthTwips, const QColor& color, const LineStyle2& flags)
+{
+    SwfBitWriter w;
+    w.u16(static_cast<uint16_t>(widthTwips));
+    w.ubits(static_cast<uint32_t>(flags.startCap), 2);
+    w.ubits(static_cast<uint32_t>(flags.join), 2);
+    w.ubits(0, 1);  // no fill
+    w.ubits(flags.noHScale, 1);
+    w.ubits(flags.noVScale, 1);
+    w.ubits(flags.pixelHinting, 1);
+    w.ubits(0, 5);
+    w.ubits(flags.noClose, 1);
+    w.ubits(static_cast<uint32_t>(flags.endCap), 2);
+    if (flags.join == 2)
+        w.u16(static_cast<uint16_t>(flags.miterLimit * 256));
+    writeColor(w, color, true);
+    m_lines.append(w.data());
+    return ++m_lineCount;
+}
+
 SwfShapeBuilder::Record& SwfShapeBuilder::pendingStyle()
 {
     if (m_records.empty() || m_records.back().kind != Record::Style)

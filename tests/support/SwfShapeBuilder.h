@@ -22,6 +22,14 @@ public:
                      double focalPoint = 0.0, int interpolationMode = 0);
     int bitmapFill(uint16_t bitmapId, const QTransform& matrix, bool repeating, bool smoothed);
     int lineStyle(int widthTwips, const QColor& color);
+    // A DefineShape4 line style with its flags; caps and joins as the format numbers them
+    // (caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter).
+    struct LineStyle2 {
+        int startCap = 0, endCap = 0, join = 0;
+        bool noHScale = false, noVScale = false, pixelHinting = false, noClose = false;
+        double miterLimit = 3.0;
+    };
+    int lineStyle2(int widthTwips, const QColor& color, const LineStyle2& flags);
 
     SwfShapeBuilder& moveTo(int x, int y);
     SwfShapeBuilder& fill0(int style);

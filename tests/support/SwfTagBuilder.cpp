@@ -89,9 +89,24 @@ QByteArray colorTransform(int rMult, int gMult, int bMult, int aMult, int rAdd, 
     return w.data();
 }
 
-QByteArray placeObject2(const Place& p)
+namespace {
+
+void placeFields(SwfBitWriter& w, const Place& p)
 {
-    SwfBitWriter w;
+    if (p.character)
+        w.u16(*p.character);
+    if (p.matrix)
+        w.bytes(matrix(*p.matrix));
+    if (p.colorTransform)
+        w.bytes(*p.colorTransform);
+    if (p.ratio)
+        w.u16(*p.ratio);
+    if (p.clipDepth)
+        w.u16(*p.clipDepth);
+}
+
+uint8_t placeFlags(const Place& p)
+{
     uint8_t flags = p.move ? 0x01 : 0;
     if (p.character)
         flags |= 0x02;
@@ -103,18 +118,40 @@ QByteArray placeObject2(const Place& p)
         flags |= 0x10;
     if (p.clipDepth)
         flags |= 0x40;
-    w.u8(flags);
+    return flags;
+}
+
+}  // namespace
+
+QByteArray placeObject3(const Place& p)
+{
+    SwfBitWriter w;
+    w.u8(placeFlags(p));
+    w.u8(static_cast<uint8_t>((p.filters ? 0x01 : 0) | (p.blendMode ? 0x02 : 0) | (p.cacheAsBitmap ? 0x04 : 0)
+                              | (p.background ? 0x40 : 0)));
     w.u16(p.depth);
-    if (p.character)
-        w.u16(*p.character);
-    if (p.matrix)
-        w.bytes(matrix(*p.matrix));
-    if (p.colorTransform)
-        w.bytes(*p.colorTransform);
-    if (p.ratio)
-        w.u16(*p.ratio);
-    if (p.clipDepth)
-        w.u16(*p.clipDepth);
+    placeFields(w, p);
+    if (p.filters)
+        w.bytes(*p.filters);
+    if (p.blendMode)
+        w.u8(*p.blendMode);
+    if (p.cacheAsBitmap)
+        w.u8(*p.cacheAsBitmap ? 1 : 0);
+    if (p.background) {
+        w.u8(static_cast<uint8_t>(p.background->red()));
+        w.u8(static_cast<uint8_t>(p.background->green()));
+        w.u8(static_cast<uint8_t>(p.background->blue()));
+        w.u8(static_cast<uint8_t>(p.background->alpha()));
+    }
+    return w.data();
+}
+
+QByteArray placeObject2(const Place& p)
+{
+    SwfBitWriter w;
+    w.u8(placeFlags(p));
+    w.u16(p.depth);
+    placeFields(w, p);
     return w.data();
 }
 

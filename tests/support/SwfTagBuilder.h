@@ -16,6 +16,7 @@ namespace SwfTagBuilder {
 
 enum Code : uint16_t {
     PlaceObject2 = 26,
+    PlaceObject3 = 70,
     RemoveObject2 = 28,
     DefineSprite = 39,
     DefineBitsJPEG2 = 21,
@@ -42,8 +43,14 @@ struct Place {
     std::optional<uint16_t> ratio = {};
     std::optional<uint16_t> clipDepth = {};
     bool move = false;
+    // PlaceObject3 only.
+    std::optional<QByteArray> filters = {};  // a SwfFilterBuilder::list()
+    std::optional<uint8_t> blendMode = {};
+    std::optional<bool> cacheAsBitmap = {};
+    std::optional<QColor> background = {};
 };
 QByteArray placeObject2(const Place& place);
+QByteArray placeObject3(const Place& place);
 QByteArray removeObject2(uint16_t depth);
 
 struct Tag {

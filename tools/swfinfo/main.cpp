@@ -2,6 +2,7 @@
 
 #include "platform/flash/swf/SwfParser.h"
 #include "platform/flash/swf/CharacterDictionary.h"
+#include "platform/flash/swf/SoundTags.h"
 #include "platform/flash/swf/TagNames.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,14 @@ QString describe(const flash::Character* c)
         return QStringLiteral("sprite, %1 frames").arg(static_cast<const flash::SpriteCharacter*>(c)->timeline.frameCount());
     case Kind::Button:
         return QStringLiteral("button, %1 records").arg(static_cast<const flash::ButtonCharacter*>(c)->records.size());
+    case Kind::Video: {
+        const auto* video = static_cast<const flash::VideoCharacter*>(c);
+        return QStringLiteral("video %1x%2, %3, %4 frames")
+            .arg(video->size.width())
+            .arg(video->size.height())
+            .arg(QLatin1String(flash::videoCodecName(video->codec)))
+            .arg(video->frames.size());
+    }
     }
     return {};
 }
@@ -57,6 +66,25 @@ QString tagLabel(uint16_t code)
 {
     const char* name = flash::tagName(code);
     return name ? QStringLiteral("%1 (%2)").arg(QLatin1String(name)).arg(code) : QStringLiteral("tag %1").arg(code);
+}
+
+QString formatLabel(const flash::SoundFormat& f)
+{
+    return QStringLiteral("%1, %2 Hz, %3").arg(QLatin1String(flash::codecName(f.codec))).arg(f.sampleRate)
+        .arg(f.stereo ? QStringLiteral("stereo") : QStringLiteral("mono"));
+}
+
+// The codec of a sound or of a stream, after its tag.
+QString soundLabel(const flash::SwfTag& tag)
+{
+    if (tag.code == flash::TAG_DEFINE_SOUND) {
+        if (const auto sound = flash::readDefineSound(tag.body))
+            return QStringLiteral(", sound %1: %2, %3 samples").arg(sound->id).arg(formatLabel(sound->format)).arg(sound->sampleCount);
+    } else if (tag.code == flash::TAG_SOUND_STREAM_HEAD || tag.code == flash::TAG_SOUND_STREAM_HEAD2) {
+        if (const auto head = flash::readSoundStreamHead(tag.body))
+            return QStringLiteral(", stream: %1, %2 samples a frame").arg(formatLabel(head->format)).arg(head->samplesPerBlock);
+    }
+    return {};
 }
 
 }  // namespace
@@ -94,7 +122,7 @@ int main(int argc, char** argv)
             out << "  " << tagLabel(tag.code) << ", " << tag.body.size() << " bytes";
             if (flash::CharacterDictionary::isDefinitionTag(tag.code) && tag.body.size() >= 2)
                 out << ", character " << (tag.body[0] | (tag.body[1] << 8));
-            out << "\n";
+            out << soundLabel(tag) << "\n";
         }
     }
     flash::CharacterDictionary dictionary(movie);

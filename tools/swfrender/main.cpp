@@ -5,11 +5,14 @@
 // swfrender MOVIE --run N [--trace] [--size WxH] [--out FILE.png]
 // Plays the movie from its start for N frames at full speed, scripts and
 // events as in playback without the waiting; --trace prints every trace()
-// line to standard output; --out writes the last frame.
+// line to standard output; --out writes the last frame; --audio writes the
+// sound those N frames play (44.1 kHz 16-bit stereo WAV), without a sound server.
 
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/render/StagePainter.h"
+#include "platform/flash/sound/MovieSound.h"
+#include "platform/flash/sound/WavWriter.h"
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QFileInfo>
@@ -19,7 +22,9 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,7 @@ struct Options {
     bool trace = false;
     QSize size;
     QString out;
+    QString audio;
 };
 
 bool parseOptions(const QStringList& args, Options& options, QString& error)
@@ -62,6 +68,8 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
                 return false;
             }
             options.size = QSize(w, h);
+        } else if (arg == QLatin1String("--audio") && hasValue) {
+            options.audio = args[++i];
         } else if (arg == QLatin1String("--out") && hasValue) {
             options.out = args[++i];
         } else if (!arg.startsWith(QLatin1Char('-')) && options.movie.isEmpty()) {
@@ -79,8 +87,8 @@ bool parseOptions(const QStringList& args, Options& options, QString& error)
         error = QStringLiteral("--frame wants --out");
         return false;
     }
-    if (options.trace && options.run < 0) {
-        error = QStringLiteral("--trace goes with --run");
+    if ((options.trace || !options.audio.isEmpty()) && options.run < 0) {
+        error = QStringLiteral("--trace and --audio go with --run");
         return false;
     }
     return true;
@@ -100,7 +108,7 @@ int main(int argc, char** argv)
     if (!parseOptions(app.arguments().mid(1), options, error)) {
         err << "swfrender: " << error << "\n"
             << "usage: swfrender MOVIE --frame N [--size WxH] --out FILE.png\n"
-            << "       swfrender MOVIE --run N [--trace] [--size WxH] [--out FILE.png]\n";
+            << "       swfrender MOVIE --run N [--trace] [--size WxH] [--out FILE.png] [--audio FILE.wav]\n";
         return 2;
     }
     if (!QFileInfo(options.movie).isFile()) {
@@ -130,10 +138,31 @@ int main(int argc, char** argv)
         });
     if (options.run > 0) {
         // The first frame shows on loading; each tick after it is one more frame's time.
+        flash::MovieSound sound(movie, *running.root().timeline);
+        flash::WavWriter wav(flash::SoundMixer::kRate);
+        if (!options.audio.isEmpty())
+            running.setSoundTriggers(&sound);
+        const double samplesPerFrame = flash::SoundMixer::kRate / movie->header.frameRate;
+        std::vector<int16_t> pcm;
+        auto mixFrame = [&](int frame) {
+            if (options.audio.isEmpty())
+                return;
+            const int samples = int(std::llround(samplesPerFrame * (frame + 1)) - std::llround(samplesPerFrame * frame));
+            pcm.resize(size_t(samples) * 2);
+            sound.mix(pcm.data(), samples);
+            wav.append(pcm);
+        };
         running.start();
-        for (int frame = 1; frame < options.run; ++frame)
+        mixFrame(0);
+        for (int frame = 1; frame < options.run; ++frame) {
             running.tick();
+            mixFrame(frame);
+        }
         out.flush();
+        if (!options.audio.isEmpty() && !wav.save(options.audio)) {
+            err << "swfrender: cannot write " << options.audio << "\n";
+            return 1;
+        }
         if (options.out.isEmpty())
             return 0;
     } else {

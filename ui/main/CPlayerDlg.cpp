@@ -10,10 +10,14 @@
 #include "res/Resources.h"
 #include "ui/main/CTrackBar.h"
 #include "ui/main/CVideoView.h"
+#include "ui/main/KeyboardTable.h"
 #include "ui/main/RidoraStatus.h"
 #include "ui/widgets/CWindowMagnet.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -129,6 +133,8 @@ void CPlayerDlg::OnInitDialog()
     layout->addWidget(m_client);
 
     CreateControls();
+    InstallKeyboardTable(this, [this](int id) { OnCommand(id); });
+    setAcceptDrops(true);
     m_magnet.SetMainWindow(this);
 
     m_videoView = new CVideoView(this, m_settings, m_player, m_switchingMedia, m_magnet, m_client);
@@ -561,6 +567,35 @@ void CPlayerDlg::closeEvent(QCloseEvent* event)
     // Also while hidden in the tray: closing always ends the window's run.
     reject();
     event->accept();
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+}  // namespace
+
+void CPlayerDlg::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CPlayerDlg::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit filesDropped(paths);
 }
 
 void CPlayerDlg::changeEvent(QEvent* event)

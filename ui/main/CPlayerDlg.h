@@ -128,6 +128,8 @@ signals:
     void commandReceived(int id);
     // A position-timer tick reached the media player (drives the tray animation).
     void positionTicked();
+    // Files or folders were dropped on the window.
+    void filesDropped(const QStringList& paths);
 
 public slots:
     void done(int result) override;
@@ -138,6 +140,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -176,6 +180,10 @@ private:
     void OnSlower();
     void OnFaster();
     void OnSingleStep();
+    void OnFrameBack();
+    void OnFrameForward();
+    // Shows the frame `delta` frames from the shown one while a movie is paused.
+    void StepPausedFrame(int delta);
     void OnDvdPopupMenu();
     void OnMuteToggle();
     void OnVolumeUp();

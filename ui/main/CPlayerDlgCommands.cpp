@@ -47,7 +47,7 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
     // share a handler; the menu items that change the view's size take the
     // playlist window away first.
     static constexpr bool kHidesPlaylist = true;
-    static constexpr std::array<CommandRoute, 35> routes = {{
+    static constexpr std::array<CommandRoute, 37> routes = {{
         {ids::IDC_PLAY, &CPlayerDlg::OnPlayPause},
         {ids::IDC_PAUSE, &CPlayerDlg::OnPlayPause},
         {ids::ID_PLAY_PAUSE, &CPlayerDlg::OnPlayPause},
@@ -59,6 +59,8 @@ std::span<const CPlayerDlg::CommandRoute> CPlayerDlg::CommandRoutes()
         {ids::IDC_SLOWER, &CPlayerDlg::OnSlower},
         {ids::IDC_FASTER, &CPlayerDlg::OnFaster},
         {ids::IDC_SINGLE_STEP, &CPlayerDlg::OnSingleStep},
+        {ids::ID_FRAME_BACK, &CPlayerDlg::OnFrameBack},
+        {ids::ID_FRAME_FORWARD, &CPlayerDlg::OnFrameForward},
         {ids::IDC_DVD_MENU, &CPlayerDlg::OnDvdPopupMenu},
         {ids::IDC_MUTE, &CPlayerDlg::OnMuteToggle},
         {ids::ID_VOLUME_UP, &CPlayerDlg::OnVolumeUp},
@@ -177,6 +179,27 @@ void CPlayerDlg::OnSingleStep()
 {
     if (PlayerHasMedia())
         Player()->SingleStep();
+}
+
+void CPlayerDlg::OnFrameBack()
+{
+    StepPausedFrame(-1);
+}
+
+void CPlayerDlg::OnFrameForward()
+{
+    StepPausedFrame(1);
+}
+
+void CPlayerDlg::StepPausedFrame(int delta)
+{
+    CMediaPlayer* player = Player();
+    if (!player || player->State() != PS_PAUSED || player->GetKind() != MEDIA_FLASH || !m_videoView)
+        return;
+    const long frame = std::clamp(player->ShownFlashFrame() + delta, 0L,
+                                  std::max(0L, static_cast<long>(player->TotalLength()) - 1));
+    m_videoView->FlashControl().GotoFrame(frame);
+    OnPositionChanged(static_cast<int>(player->ShownFlashFrame()));
 }
 
 void CPlayerDlg::OnDvdPopupMenu()

@@ -108,6 +108,7 @@ void ActionRunner::checkTime()
 ActionRunner::Flow ActionRunner::runRange(size_t from, size_t to, size_t& exitPc)
 {
     const std::vector<uint8_t>& code = *m_a.code;
+    to = std::min(to, code.size());  // a Try block's sizes may reach past the code
     size_t pc = from;
     while (pc >= from && pc < to) {
         checkTime();

@@ -79,7 +79,9 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
             clip->playing = false;
         break;
     case 0x08:  // ToggleQuality
-    case 0x09:  // StopSounds: sound comes with the next issue's sound objects
+        break;
+    case 0x09:  // StopSounds
+        m_vm.movie().stopAllSounds();
         break;
     case 0x81:  // GotoFrame
         gotoFrame(targetClip(), reader.u16(), false);

@@ -45,16 +45,19 @@ bool removeListener(Object* listeners, const Value& listener)
     return false;
 }
 
-// An object that keeps listeners: addListener, removeListener.
-Object* makeBroadcaster(Interpreter& vm, const QString& name)
+// An object that keeps listeners: addListener, removeListener. A Key
+// listener makes the movie claim the keys.
+Object* makeBroadcaster(Interpreter& vm, const QString& name, bool claimsKeys)
 {
     Object* object = vm.newObject();
     object->set(kListeners, Value(vm.newArray()), DONT_ENUM | DONT_DELETE);
-    method(vm, object, "addListener", [](Interpreter&, const Value& self, Args& args) {
+    method(vm, object, "addListener", [claimsKeys](Interpreter& vm, const Value& self, Args& args) {
         Object* listeners = listenersOf(self);
         const Value listener = arg(args, 0);
         if (!listeners || !listener.isObject())
             return Value(false);
+        if (claimsKeys)
+            vm.movie().input().claimKeys();
         removeListener(listeners, listener);
         listeners->elements.push_back(listener);
         return Value(true);
@@ -70,18 +73,23 @@ Object* makeBroadcaster(Interpreter& vm, const QString& name)
 
 void installKey(Interpreter& vm)
 {
-    Object* key = makeBroadcaster(vm, QStringLiteral("Key"));
-    method(vm, key, "isDown", [](Interpreter& vm, const Value&, Args& args) {
-        return Value(vm.movie().input().isKeyDown(vm.toInt32(arg(args, 0))));
+    Object* key = makeBroadcaster(vm, QStringLiteral("Key"), true);
+    // Reading the keyboard claims it.
+    auto keyboard = [](Interpreter& vm) -> InputDispatcher& {
+        vm.movie().input().claimKeys();
+        return vm.movie().input();
+    };
+    method(vm, key, "isDown", [keyboard](Interpreter& vm, const Value&, Args& args) {
+        return Value(keyboard(vm).isKeyDown(vm.toInt32(arg(args, 0))));
     });
-    method(vm, key, "isToggled", [](Interpreter& vm, const Value&, Args& args) {
-        return Value(vm.movie().input().isToggled(vm.toInt32(arg(args, 0))));
+    method(vm, key, "isToggled", [keyboard](Interpreter& vm, const Value&, Args& args) {
+        return Value(keyboard(vm).isToggled(vm.toInt32(arg(args, 0))));
     });
-    method(vm, key, "getCode", [](Interpreter& vm, const Value&, Args&) {
-        return Value(vm.movie().input().lastKeyCode());
+    method(vm, key, "getCode", [keyboard](Interpreter& vm, const Value&, Args&) {
+        return Value(keyboard(vm).lastKeyCode());
     });
-    method(vm, key, "getAscii", [](Interpreter& vm, const Value&, Args&) {
-        return Value(vm.movie().input().lastAscii());
+    method(vm, key, "getAscii", [keyboard](Interpreter& vm, const Value&, Args&) {
+        return Value(keyboard(vm).lastAscii());
     });
     const std::pair<const char*, int> constants[] = {
         {"BACKSPACE", keys::BACKSPACE}, {"CAPSLOCK", keys::CAPSLOCK}, {"CONTROL", keys::CONTROL},
@@ -96,7 +104,7 @@ void installKey(Interpreter& vm)
 
 void installMouse(Interpreter& vm)
 {
-    Object* mouse = makeBroadcaster(vm, QStringLiteral("Mouse"));
+    Object* mouse = makeBroadcaster(vm, QStringLiteral("Mouse"), false);
     // Both answer 1 when the pointer was shown before, 0 when it was hidden.
     method(vm, mouse, "hide", [](Interpreter& vm, const Value&, Args&) {
         const bool wasShown = !vm.movie().input().pointerHidden();

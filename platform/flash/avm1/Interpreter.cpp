@@ -46,14 +46,15 @@ void Interpreter::trace(const QString& line)
 void Interpreter::runTopLevel(const std::function<void()>& body)
 {
     const bool outermost = m_activations.empty() && m_callDepth == 0;
-    if (outermost)
-        m_deadline = std::chrono::steady_clock::now() + m_timeLimit;
+    if (outermost && !startUpdate())
+        return;
     try {
         body();
     } catch (const ActionRunner::Abort& abort) {
         if (!outermost)
             throw;
         qWarning().noquote() << abort.reason;
+        m_updateStopped = true;
         m_callDepth = 0;
     } catch (const Thrown& thrown) {
         if (!outermost)
@@ -101,8 +102,31 @@ void Interpreter::objectRemoved(DisplayObject& object)
     }
 }
 
+// The time limit holds for all the scripts one update of the movie runs
+// together: a frame whose scripts queue each other again and again is
+// stopped as one endless script is.
+bool Interpreter::startUpdate()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_updateStarted) {
+        m_updateStarted = true;
+        m_deadline = now + m_timeLimit;
+        return true;
+    }
+    if (m_updateStopped)
+        return false;
+    if (now <= m_deadline)
+        return true;
+    qWarning().noquote() << QStringLiteral("the scripts of one frame ran longer than %1 s; the rest were skipped; the movie goes on")
+                                .arg(m_timeLimit.count() / 1000.0);
+    m_updateStopped = true;
+    return false;
+}
+
 void Interpreter::settled()
 {
+    m_updateStarted = false;
+    m_updateStopped = false;
     if (m_activations.empty() && m_heap.wantsCollection())
         collectGarbage();
 }

@@ -20,9 +20,10 @@ struct Activation;
 // the movie hands it (frame actions, init actions, button and clip events)
 // and event methods, on one heap shared by all of them.
 //
-// Limits as the Flash Player had them: a script that runs longer than the
-// time limit (15 s) is stopped with one line on standard error and the movie
-// goes on; calls nested deeper than kMaxCallDepth stop the script the same
+// Limits as the Flash Player had them: scripts that run longer than the
+// time limit (15 s) in one update of the movie are stopped with one line on
+// standard error, the rest of that update's scripts are skipped, and the
+// movie goes on; calls nested deeper than kMaxCallDepth stop the script the same
 // way; arrays and strings made by scripts are bounded.
 class Interpreter : public ScriptHost {
 public:
@@ -103,6 +104,8 @@ private:
     friend class ActionRunner;
 
     void runTopLevel(const std::function<void()>& body);
+    // Whether a top-level script may run in this update; starts its time limit.
+    bool startUpdate();
     void collectGarbage();
     Value callScript(Object* function, const Value& thisValue, std::vector<Value>& args);
     bool lookupProperty(Object* object, const QString& name, Value& out);
@@ -116,6 +119,8 @@ private:
     std::chrono::milliseconds m_timeLimit{15000};
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_updateStarted = false;  // since the movie last settled
+    bool m_updateStopped = false;  // over time: the update's other scripts are skipped
     int m_callDepth = 0;
     std::vector<Activation*> m_activations;  // running, for the collector's roots
 };

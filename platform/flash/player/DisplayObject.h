@@ -42,6 +42,7 @@ public:
     uint16_t ratio = 0;
     uint16_t clipDepth = 0;   // > 0: a mask over depths up to this one
     bool visible = true;
+    DisplayEffects effects;   // filters, blend mode, bitmap caching
     QString name;
     int placedAt = 0;         // the parent's frame that placed it; -1 when a script did
     bool transformedByScript = false;  // the timeline no longer moves it

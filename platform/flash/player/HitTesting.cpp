@@ -31,6 +31,10 @@ bool characterContains(const Character& c, uint16_t ratio, QPointF local)
         const QSize size = static_cast<const BitmapCharacter&>(c).size();
         return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
     }
+    case Character::Kind::Video: {
+        const QSize size = static_cast<const VideoCharacter&>(c).size;
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
+    }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
     case Character::Kind::Font:

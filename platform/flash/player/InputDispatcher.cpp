@@ -4,6 +4,7 @@
 #include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/player/ScriptHost.h"
+#include "platform/flash/player/SoundTriggers.h"
 
 #include <algorithm>
 #include <functional>
@@ -171,16 +172,29 @@ void InputDispatcher::moveTo(DisplayObject& object, DisplayObject::ButtonTrackin
 void InputDispatcher::fire(DisplayObject& object, uint16_t condition)
 {
     const auto event = conditionEvents().find(condition);
-    if (const ButtonCharacter* button = object.button(); button && object.parent)
+    if (const ButtonCharacter* button = object.button(); button && object.parent) {
+        playButtonSound(object, condition);
         for (const ButtonAction& action : button->actions)
             if (action.conditions & condition)
                 m_movie.queueActions(*object.parent, action.code);
+    }
     if (event == conditionEvents().end())
         return;
     if (object.clipActions)
         m_movie.queueClipEvent(object, event->second.clipEvent, {});
     if (object.scriptObject && m_movie.m_host)
         m_movie.m_queue.push_back({&object, nullptr, QString::fromLatin1(event->second.method), false});
+}
+
+// The sound a button has for the transition (DefineButtonSound), if any.
+void InputDispatcher::playButtonSound(const DisplayObject& button, uint16_t condition)
+{
+    static const std::map<uint16_t, int> kSoundOfTransition{
+        {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
+        {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
+    const auto sound = kSoundOfTransition.find(condition);
+    if (sound != kSoundOfTransition.end() && m_movie.m_sound)
+        m_movie.m_sound->buttonTransition(button.characterId, sound->second);
 }
 
 // A button shows its up, over or down state; a clip acting as a button goes
@@ -388,6 +402,32 @@ void InputDispatcher::keyReleased(int code, char16_t character)
     if (ScriptHost* host = m_movie.m_host)
         host->broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
     m_movie.runPendingActions();
+}
+
+namespace {
+
+bool waitsForKeys(const DisplayObject& parent)
+{
+    for (const auto& child : parent.children) {
+        if (child->clipActions)
+            for (const ClipAction& action : *child->clipActions)
+                if (action.events & (CLIP_KEY_DOWN | CLIP_KEY_UP | CLIP_KEY_PRESS))
+                    return true;
+        if (const ButtonCharacter* button = child->button())
+            for (const ButtonAction& action : button->actions)
+                if (action.keyCode)
+                    return true;
+        if (waitsForKeys(*child))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool InputDispatcher::wantsKeys() const
+{
+    return m_keysClaimed || waitsForKeys(m_movie.root());
 }
 
 void InputDispatcher::releaseKeys()

@@ -42,6 +42,12 @@ public:
     bool isKeyDown(int code) const { return code >= 0 && code < kKeys && m_keysDown.test(static_cast<size_t>(code)); }
     bool isToggled(int code) const { return code >= 0 && code < kKeys && m_toggled.test(static_cast<size_t>(code)); }
     int lastKeyCode() const { return m_lastCode; }
+    // Scripts read the keyboard (the Key object): the movie wants plain keys
+    // before the player's shortcuts while it has the focus.
+    void claimKeys() { m_keysClaimed = true; }
+    // Whether the movie listens for keys: its scripts read them, or clip
+    // actions or button conditions wait for them.
+    bool wantsKeys() const;
     int lastAscii() const { return m_lastAscii; }
 
     // The pointer shows a hand: it is over an active button that wants one.
@@ -69,6 +75,7 @@ private:
     void moveTo(DisplayObject& object, DisplayObject::ButtonTracking state, uint16_t condition);
     void fire(DisplayObject& object, uint16_t condition);
     void showState(DisplayObject& object);
+    void playButtonSound(const DisplayObject& button, uint16_t condition);
     void dragTo(QPointF point);
     QString dropTargetOf(const DisplayObject& dragged);
     void sendToClips(DisplayObject& parent, uint32_t clipEvents, const QString& method, uint8_t keyPress);
@@ -91,6 +98,7 @@ private:
     std::bitset<kKeys> m_toggled;
     int m_lastCode = 0;
     int m_lastAscii = 0;
+    bool m_keysClaimed = false;
 };
 
 }  // namespace flash

@@ -48,6 +48,7 @@ void applyToPlacements(PlacementState& state, const DisplayOp& op, int frame)
         placement->name = *op.name;
     if (op.clipActions)
         placement->clipActions = op.clipActions;
+    op.effects.applyTo(placement->effects);
 }
 
 PlacementState TimelinePlacements::at(int frame)

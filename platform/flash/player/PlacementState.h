@@ -20,6 +20,7 @@ struct Placement {
     QString name;
     int placedAt = 0;  // the frame whose PlaceObject created it
     std::shared_ptr<const ClipActions> clipActions;
+    DisplayEffects effects;
 };
 
 // The placements of a timeline at one frame, sorted by depth.

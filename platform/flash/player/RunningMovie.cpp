@@ -1,6 +1,7 @@
 #include "platform/flash/player/RunningMovie.h"
 
 #include "platform/flash/player/ScriptHost.h"
+#include "platform/flash/player/SoundTriggers.h"
 #include "platform/flash/render/DisplayListPainter.h"
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/SwfRecords.h"
@@ -86,6 +87,8 @@ void RunningMovie::start()
     queueInitActions(0);
     for (const DisplayOp& op : m_rootTimeline.frames.front())
         applyOp(*m_root, op, 0);
+    if (m_sound)
+        m_sound->frameEntered(*m_root, 0, true);
     queueFrameActions(*m_root, 0);
     flushCreated();
     runPendingActions();
@@ -135,6 +138,8 @@ void RunningMovie::stepTo(DisplayObject& clip, int frame)
         queueInitActions(frame);
     for (const DisplayOp& op : clip.timeline->frames[static_cast<size_t>(frame)])
         applyOp(clip, op, frame);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, false);
     queueFrameActions(clip, frame);
     flushCreated();
 }
@@ -162,6 +167,8 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     const int from = clip.frame;
     clip.frame = frame;
     reconcile(clip, placementsAt(clip, frame), frame, rebuild, from);
+    if (m_sound)
+        m_sound->frameEntered(clip, frame, true);
     if (&clip == m_root.get())
         queueInitActions(frame);
     queueFrameActions(clip, frame);
@@ -217,6 +224,7 @@ void RunningMovie::updateFromPlacement(DisplayObject& object, const Placement& p
     if (!object.transformedByScript) {
         object.matrix = placement.matrix;
         object.colorTransform = placement.colorTransform;
+        object.effects = placement.effects;
     }
     object.ratio = placement.ratio;
     object.clipDepth = placement.clipDepth;
@@ -272,6 +280,7 @@ void RunningMovie::applyOp(DisplayObject& clip, const DisplayOp& op, int frame)
         existing->clipDepth = *op.clipDepth;
     if (op.visible)
         existing->visible = *op.visible;
+    op.effects.applyTo(existing->effects);
 }
 
 int RunningMovie::childNesting(const DisplayObject& parent) const
@@ -299,6 +308,7 @@ DisplayObject* RunningMovie::createFromPlacement(DisplayObject& parent, const Pl
     created->ratio = placement.ratio;
     created->clipDepth = placement.clipDepth;
     created->visible = placement.visible;
+    created->effects = placement.effects;
     created->name = placement.name;
     created->placedAt = placement.placedAt;
     created->clipActions = placement.clipActions;
@@ -329,7 +339,7 @@ DisplayObject* RunningMovie::createChild(DisplayObject& parent, uint16_t charact
     }
     if (!mayCreateObject(childNesting(parent)))
         return nullptr;
-    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false};
+    static const DisplayTimeline kEmptyTimeline{{{}}, {{}}, {{}}, {}, false, {{}}, {}};
     auto created = std::make_unique<DisplayObject>(DisplayObject::Type::Clip, depth, nullptr, 0);
     created->timeline = &kEmptyTimeline;
     created->name = name;
@@ -359,9 +369,12 @@ void RunningMovie::enter(DisplayObject& object)
         m_created.push_back(&object);
         if (m_host)
             m_host->objectPlaced(object);
-        if (object.frameCount() > 0)
+        if (object.frameCount() > 0) {
             for (const DisplayOp& op : object.timeline->frames.front())
                 applyOp(object, op, 0);
+            if (m_sound)
+                m_sound->frameEntered(object, 0, false);
+        }
     } else if (object.type == DisplayObject::Type::Button) {
         if (m_host)
             m_host->objectPlaced(object);
@@ -386,6 +399,7 @@ void RunningMovie::setButtonState(DisplayObject& button, uint8_t state)
         placement.characterId = record.characterId;
         placement.matrix = record.matrix;
         placement.colorTransform = record.colorTransform;
+        placement.effects = record.effects;
         if (button.childAtDepth(record.depth) || !createFromPlacement(button, placement))
             continue;
     }
@@ -552,6 +566,12 @@ void RunningMovie::showFrame(int frame)
     } else {
         gotoRootFrame(frame);
     }
+}
+
+void RunningMovie::stopAllSounds()
+{
+    if (m_sound)
+        m_sound->stopAllSounds();
 }
 
 void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)

@@ -16,6 +16,7 @@
 namespace flash {
 
 class ScriptHost;
+class SoundTriggers;
 
 // The movie as it runs: a tree of live display objects under the root clip,
 // advanced one tick at a time in the Flash Player's order. A tick sends
@@ -50,6 +51,10 @@ public:
 
     // The interpreter for the movie's scripts; without one, no script runs.
     void setScriptHost(ScriptHost* host) { m_host = host; }
+    // Who plays the movie's sounds; without one, the movie is silent.
+    void setSoundTriggers(SoundTriggers* sound) { m_sound = sound; }
+    // The StopSounds of scripts.
+    void stopAllSounds();
 
     // Shows the first frame and runs its scripts; the other calls start the movie when needed.
     void start();
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<DisplayObject> m_root;
     std::map<QString, uint16_t> m_exports;  // lower-cased names
     ScriptHost* m_host = nullptr;
+    SoundTriggers* m_sound = nullptr;
     bool m_started = false;
     bool m_loop = true;
     bool m_reachedEnd = false;

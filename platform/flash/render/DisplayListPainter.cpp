@@ -1,5 +1,12 @@
 #include "platform/flash/render/DisplayListPainter.h"
 
+#include "platform/flash/render/BlendCompositor.h"
+#include "platform/flash/render/FilterPainter.h"
+#include "platform/flash/render/LayerDigest.h"
+#include "platform/flash/render/ObjectBounds.h"
+#include "platform/flash/render/StrokeStyle.h"
+#include "platform/flash/render/VideoPainter.h"
+
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QRadialGradient>
@@ -63,11 +70,6 @@ QGradient::Spread spreadFor(int mode)
     return mode == 1 ? QGradient::ReflectSpread : mode == 2 ? QGradient::RepeatSpread : QGradient::PadSpread;
 }
 
-double scaleOf(const QTransform& t)
-{
-    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-}
-
 // How many device pixels one bitmap pixel covers, along its longer side.
 double deviceScaleOf(const QTransform& bitmapToDevice)
 {
@@ -102,6 +104,9 @@ struct PaintedBounds {
 // Below this many path elements (a rectangle, a triangle) rasterizing costs
 // about what copying the pixels costs, so such shapes are not cached.
 constexpr int kCacheWorthyElements = 12;
+
+// A layer larger than this (a blur of a huge object) is not drawn at all.
+constexpr qint64 kMaxLayerPixels = 4096 * 4096;
 
 void addShapeBounds(PaintedBounds& out, std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
 {
@@ -212,6 +217,9 @@ void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageT
     m_visibleDevice = m_deviceBase.mapRect(visible).toAlignedRect();
     m_cacheUsable = m_cache && isScaleAndTranslate(m_deviceBase) && m_painter.paintEngine()
                     && m_painter.paintEngine()->type() == QPaintEngine::Raster;
+    const QTransform stageToPixels = stageToDevice * m_deviceBase;
+    m_viewScale = QPointF(std::hypot(stageToPixels.m11(), stageToPixels.m12()),
+                          std::hypot(stageToPixels.m21(), stageToPixels.m22())) * 20.0;
     size_t index = 0;
     paintRange(list, index, -1, stageToDevice, ColorTransform{});
     m_painter.restore();
@@ -275,6 +283,12 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
         out.addPath(world.map(box));
         break;
     }
+    case Character::Kind::Video: {
+        QPainterPath box;
+        box.addRect(VideoPainter::bounds(*static_cast<const VideoCharacter*>(c)));
+        out.addPath(world.map(box));
+        break;
+    }
     case Character::Kind::Sprite:
     case Character::Kind::Button:
         for (const auto& child : object.children)
@@ -297,6 +311,15 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     const ColorTransform cx = object.colorTransform.then(parentCx);
     if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
         return;  // fully transparent
+    if (object.effects.needsLayer())
+        paintLayered(object, world, parentCx);
+    else
+        paintContent(object, world, cx);
+}
+
+void DisplayListPainter::paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
+{
+    const Character* c = object.character.get();
     if (!c) {  // a clip made by a script
         size_t index = 0;
         paintRange(object.children, index, -1, world, cx);
@@ -323,6 +346,9 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     case Character::Kind::EditText:
         paintEditText(*static_cast<const EditTextCharacter*>(c), world, cx);
         break;
+    case Character::Kind::Video:
+        VideoPainter::paint(m_painter, *static_cast<const VideoCharacter*>(c), object.ratio, world, cx);
+        break;
     case Character::Kind::Sprite:
     case Character::Kind::Button: {
         size_t index = 0;
@@ -332,6 +358,65 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     case Character::Kind::Font:
         break;
     }
+}
+
+void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransform& world,
+                                      const ColorTransform& parentCx)
+{
+    const DisplayEffects& effects = object.effects;
+    const bool changesBelow = effects.blendMode == BlendMode::Alpha || effects.blendMode == BlendMode::Erase;
+    if (changesBelow && !m_insideLayer)
+        return;  // nothing below belongs to a layer it could change
+    const QTransform toDevice = world * m_deviceBase;
+    const QMargins reach = effects.hasFilters() ? FilterPainter::reach(*effects.filters, m_viewScale) : QMargins();
+    QRect area = m_visibleDevice;  // alpha and erase reach wherever the parent's layer does
+    if (!changesBelow) {
+        const QRect painted = paintedBoundsOf(object, toDevice, m_viewScale).toAlignedRect();
+        area = painted.marginsAdded(reach + QMargins(2, 2, 2, 2)) & m_visibleDevice.marginsAdded(reach);
+    }
+    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
+        return;
+    // The colour transform applies to the filtered picture, shadows and glows included.
+    const ColorTransform cx = object.colorTransform.then(parentCx);
+    const auto makeLayer = [&] {
+        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            DisplayListPainter(painter).paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()),
+                                                       m_viewScale);
+        }
+        if (effects.hasFilters())
+            FilterPainter::apply(layer, *effects.filters, m_viewScale);
+        return cx.isIdentity() ? layer : cx.apply(layer);
+    };
+    QImage made;
+    const QImage* layer = nullptr;
+    if (const auto digest = m_cacheUsable ? layerDigest(object) : std::nullopt)
+        layer = m_cache->find(RasterCache::Key{&object, toDevice, cx, area, nullptr, *digest}, makeLayer);
+    if (!layer) {
+        made = makeLayer();
+        layer = &made;
+    }
+    m_painter.save();
+    m_painter.setTransform(m_deviceBase.inverted());
+    BlendCompositor::draw(m_painter, *layer, area.topLeft(), effects.blendMode);
+    m_painter.restore();
+}
+
+void DisplayListPainter::paintIntoLayer(const DisplayObject& object, const QTransform& toLayer, QPointF viewScale)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.setPen(Qt::NoPen);
+    m_visibleDevice = QRect(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    m_viewScale = viewScale;
+    m_insideLayer = true;
+    if (object.effects.opaqueBackground) {
+        QPainterPath box;
+        box.addRect(paintedBoundsOf(object, QTransform()));
+        m_painter.fillPath(toLayer.map(box), *object.effects.opaqueBackground);
+    }
+    paintContent(object, toLayer, ColorTransform{});
 }
 
 void DisplayListPainter::paintLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
@@ -468,30 +553,26 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
 void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style, const QTransform& world,
                                     const ColorTransform& cx)
 {
-    QPen pen;
+    const QBrush brush = style.hasFill ? brushFor(style.fill, cx) : QBrush(cx.apply(style.color));
+    const double devicePerTwip = std::sqrt(m_viewScale.x() * m_viewScale.y()) / 20.0;
+    const double width = StrokeStyle::deviceWidth(style, world * m_deviceBase, devicePerTwip);
+    const bool scales = style.scalesHorizontally && style.scalesVertically;
+    if (scales && width >= 1.0 && !style.pixelHinting) {
+        if (!line.outlineMade) {
+            line.outline = StrokeStyle::outline(line.path, style, style.width);
+            line.outlineMade = true;
+        }
+        m_painter.fillPath(line.outline, brush);
+        return;
+    }
+    // A line of constant device width: no thinner than one pixel (a width of
+    // 0 is a hairline), whole pixels when hinted.
+    QPen pen(brush, std::max(1.0, style.pixelHinting ? std::round(width) : width));
+    pen.setCosmetic(true);
     pen.setCapStyle(style.cap);
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
-    pen.setBrush(style.hasFill ? brushFor(style.fill, cx) : QBrush(cx.apply(style.color)));
-    const bool scales = style.scalesHorizontally && style.scalesVertically;
-    if (!scales) {
-        pen.setCosmetic(true);
-        pen.setWidthF(std::max(1.0, style.width / 20.0));
-    } else if (style.width * scaleOf(world) < 1.0) {
-        pen.setCosmetic(true);  // thinner than a pixel: a one-pixel hairline
-        pen.setWidthF(1.0);
-    } else {
-        if (!line.outlineMade) {
-            QPainterPathStroker stroker(pen);
-            stroker.setWidth(style.width);
-            line.outline = stroker.createStroke(line.path);
-            line.outline.setFillRule(Qt::WindingFill);
-            line.outlineMade = true;
-        }
-        m_painter.fillPath(line.outline, pen.brush());
-        return;
-    }
-    m_painter.strokePath(line.path, pen);
+    m_painter.strokePath(StrokeStyle::closedWhereMeeting(line.path, style), pen);
 }
 
 void DisplayListPainter::paintEditText(const EditTextCharacter& field, const QTransform& world, const ColorTransform& cx)

@@ -31,6 +31,12 @@ private:
     void paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
                     const ColorTransform& cx);
     void paintObject(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    // What the object itself draws, with `world` and `cx` already its own.
+    void paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    // An object with filters, a blend mode or a background: drawn into a layer
+    // of its own, filtered, then composited.
+    void paintLayered(const DisplayObject& object, const QTransform& world, const ColorTransform& parentCx);
+    void paintIntoLayer(const DisplayObject& object, const QTransform& toLayer, QPointF viewScale);
     // Shapes, morph shapes and static texts: culled, cached or drawn.
     void paintLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     void drawLeaf(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
@@ -46,6 +52,8 @@ private:
     QTransform m_deviceBase;  // the painter's coordinates to device pixels
     QRect m_visibleDevice;    // device pixels inside the painter's clip
     bool m_cacheUsable = false;
+    QPointF m_viewScale{1.0, 1.0};  // device pixels per stage pixel, across and down
+    bool m_insideLayer = false;     // painting into a parent's layer, which alpha and erase act on
 };
 
 }  // namespace flash

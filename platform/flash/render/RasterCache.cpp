@@ -17,7 +17,8 @@ void combine(size_t& seed, size_t value)
 
 bool RasterCache::Key::operator==(const Key& other) const
 {
-    return source == other.source && device == other.device && cx == other.cx && area == other.area;
+    return source == other.source && device == other.device && cx == other.cx && area == other.area
+           && content == other.content;
 }
 
 size_t RasterCache::KeyHash::operator()(const Key& key) const
@@ -32,24 +33,33 @@ size_t RasterCache::KeyHash::operator()(const Key& key) const
     }
     combine(seed, std::hash<int>()(key.area.x()));
     combine(seed, std::hash<int>()(key.area.y()));
+    combine(seed, key.content);
     return seed;
 }
 
 bool RasterCache::draw(QPainter& target, const QTransform& deviceToTarget, const Key& key, const Painter& paint)
+{
+    const QImage* image = find(key, [&] { return render(key, paint); });
+    if (!image)
+        return false;
+    target.setTransform(deviceToTarget);
+    target.drawImage(key.area.topLeft(), *image);
+    return true;
+}
+
+const QImage* RasterCache::find(const Key& key, const std::function<QImage()>& make)
 {
     auto entry = m_entries.find(key);
     if (entry == m_entries.end()) {
         m_seenNow.insert(key);
         const qint64 pixels = qint64(key.area.width()) * key.area.height();
         if (!m_seenBefore.count(key) || m_pixels + pixels > m_budget)
-            return false;
-        entry = m_entries.emplace(key, Entry{render(key, paint), key.owner}).first;
+            return nullptr;
+        entry = m_entries.emplace(key, Entry{make(), key.owner}).first;
         m_pixels += pixels;
     }
     entry->second.used = true;
-    target.setTransform(deviceToTarget);
-    target.drawImage(key.area.topLeft(), entry->second.image);
-    return true;
+    return &entry->second.image;
 }
 
 QImage RasterCache::render(const Key& key, const Painter& paint) const

@@ -29,6 +29,7 @@ public:
         QRect area;                    // the device pixels it may touch
         // Kept alive with its image, so that no other geometry takes its address.
         std::shared_ptr<const void> owner;
+        size_t content = 0;  // for layers: a digest of everything the layer shows
 
         bool operator==(const Key& other) const;
     };
@@ -39,6 +40,10 @@ public:
     // `deviceToTarget`) and returns true, when it was drawn with the same key
     // in the previous paint; returns false when the caller draws it directly.
     bool draw(QPainter& target, const QTransform& deviceToTarget, const Key& key, const Painter& paint);
+    // A finished picture (a filtered layer) kept under `key`: made by `make`
+    // and kept when the key was also used in the previous paint; null when
+    // the caller should make it itself this time.
+    const QImage* find(const Key& key, const std::function<QImage()>& make);
     // Ends a paint: forgets the images not drawn in it. `visiblePixels` sizes the memory budget.
     void endPaint(qint64 visiblePixels);
 

@@ -6,6 +6,7 @@
 #include "platform/flash/swf/ShapeDecoder.h"
 #include "platform/flash/swf/SpriteDecoder.h"
 #include "platform/flash/swf/TextDecoder.h"
+#include "platform/flash/swf/VideoTags.h"
 
 #include <algorithm>
 
@@ -56,6 +57,7 @@ bool CharacterDictionary::isDefinitionTag(uint16_t code)
     case TAG_DEFINE_FONT: case TAG_DEFINE_FONT2: case TAG_DEFINE_FONT3:
     case TAG_DEFINE_TEXT: case TAG_DEFINE_TEXT2: case TAG_DEFINE_EDIT_TEXT:
     case TAG_DEFINE_SPRITE: case TAG_DEFINE_BUTTON: case TAG_DEFINE_BUTTON2:
+    case TAG_DEFINE_VIDEO_STREAM:
         return true;
     default:
         return false;
@@ -70,6 +72,8 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie, 
             if (tag.code == TAG_JPEG_TABLES && m_jpegTables.isEmpty()) {
                 m_jpegTables = QByteArray(reinterpret_cast<const char*>(tag.body.data()),
                                           static_cast<qsizetype>(tag.body.size()));
+            } else if (tag.code == TAG_VIDEO_FRAME) {
+                m_videoFrames[videoFrameStream(tag)].push_back(&tag);
             } else if (tag.code == TAG_DEFINE_FONT_INFO || tag.code == TAG_DEFINE_FONT_INFO2) {
                 m_fontInfos[leadingId(tag)].push_back(&tag);
             } else if (isDefinitionTag(tag.code) && tag.body.size() >= 2) {
@@ -166,6 +170,8 @@ std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int fr
         return decodeSprite(tag, version);
     case TAG_DEFINE_BUTTON: case TAG_DEFINE_BUTTON2:
         return decodeButton(tag);
+    case TAG_DEFINE_VIDEO_STREAM:
+        return decodeVideoStream(tag, m_videoFrames[leadingId(tag)], m_movie);
     default:
         return nullptr;
     }

@@ -59,6 +59,7 @@ private:
     std::shared_ptr<const SwfMovie> m_movie;
     std::unordered_map<uint16_t, Definitions> m_entries;
     std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_fontInfos;
+    std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_videoFrames;  // by stream id
     std::vector<Definition> m_definitions;
     QByteArray m_jpegTables;
     std::shared_ptr<BitmapMemory> m_bitmapMemory;

@@ -2,8 +2,10 @@
 
 #include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/DisplayEffects.h"
 #include "platform/flash/swf/ShapeGeometry.h"
 #include "platform/flash/swf/DisplayTimeline.h"
+#include "platform/flash/swf/VideoFrameDecoder.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -23,7 +25,7 @@ namespace flash {
 // A decoded dictionary entry. Characters are immutable once decoded, except
 // for caches that depend only on their own data.
 struct Character {
-    enum class Kind { Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button };
+    enum class Kind { Shape, MorphShape, Bitmap, Font, Text, EditText, Sprite, Button, Video };
 
     explicit Character(Kind k, uint16_t characterId) : kind(k), id(characterId) {}
     virtual ~Character() = default;
@@ -178,10 +180,31 @@ struct ButtonCharacter : Character {
         uint16_t depth = 0;
         QTransform matrix;
         ColorTransform colorTransform;
+        DisplayEffects effects;
     };
     std::vector<Record> records;
     std::vector<ButtonAction> actions;
     bool trackAsMenu = false;
+};
+
+// An embedded video stream (DefineVideoStream) and its coded frames; the
+// object placed shows the frame its ratio names.
+struct VideoCharacter : Character {
+    explicit VideoCharacter(uint16_t id) : Character(Kind::Video, id) {}
+
+    QSize size;  // in pixels
+    uint16_t frameCount = 0;
+    uint8_t deblocking = 0;
+    bool smoothing = false;
+    VideoCodec codec = VideoCodec::SorensonH263;
+    VideoFrameDecoder::Frames frames;   // inside the movie's VideoFrame tags
+    std::shared_ptr<const struct SwfMovie> owner;  // keeps `frames` alive
+
+    // The picture of frame `number`, decoded from the key frame before it when needed.
+    const QImage& picture(uint16_t number) const;
+
+private:
+    mutable std::unique_ptr<VideoFrameDecoder> m_decoder;
 };
 
 }  // namespace flash

@@ -85,18 +85,21 @@ bool decodePlaceObject2or3(const SwfTag& tag, DisplayOp& op, bool version3, int 
         return false;
     if (version3) {
         if (flags2 & 0x01)
-            skipFilterList(reader);
+            op.effects.filters = readFilterList(reader);
         if (flags2 & 0x02)
-            reader.u8();  // blend mode: drawn as normal
+            op.effects.blendMode = blendModeOf(reader.u8());
         if (flags2 & 0x04)
-            reader.u8();  // cache as bitmap
+            op.effects.cacheAsBitmap = reader.u8() != 0;
         if (flags2 & 0x20) {
             const uint8_t visible = reader.u8();
             if (!reader.overrun())
                 op.visible = visible != 0;
         }
-        if (flags2 & 0x40)
-            readRgba(reader);  // background colour of a cached bitmap
+        if (flags2 & 0x40) {
+            const QColor background = readRgba(reader);
+            if (!reader.overrun())
+                op.effects.opaqueBackground = background;
+        }
     }
     if (hasClipActions && !reader.overrun())
         op.clipActions = readClipActions(reader, swfVersion);
@@ -128,6 +131,13 @@ public:
             m_timeline.labels.emplace_back(readString(reader, m_version), frame);
             return;
         }
+        case TAG_START_SOUND:
+        case TAG_START_SOUND2:
+        case TAG_SOUND_STREAM_HEAD:
+        case TAG_SOUND_STREAM_HEAD2:
+        case TAG_SOUND_STREAM_BLOCK:
+            addSoundTag(code, body);
+            return;
         case TAG_DO_ABC:
         case TAG_DO_ABC_DEFINE:
             m_timeline.hasAbc = true;
@@ -154,6 +164,7 @@ public:
             m_timeline.frames.pop_back();
             m_timeline.actions.pop_back();
             m_timeline.initActions.pop_back();
+            m_timeline.sounds.pop_back();
         }
         return std::move(m_timeline);
     }
@@ -168,6 +179,27 @@ private:
         m_timeline.frames.emplace_back();
         m_timeline.actions.emplace_back();
         m_timeline.initActions.emplace_back();
+        m_timeline.sounds.emplace_back();
+    }
+
+    void addSoundTag(uint16_t code, std::span<const uint8_t> body)
+    {
+        if (code == TAG_SOUND_STREAM_HEAD || code == TAG_SOUND_STREAM_HEAD2) {
+            if (!m_timeline.streamHead)
+                m_timeline.streamHead = readSoundStreamHead(body);
+            return;
+        }
+        SoundCue cue;
+        if (code == TAG_SOUND_STREAM_BLOCK) {
+            cue.kind = SoundCue::Kind::StreamBlock;
+            cue.block = std::make_shared<const std::vector<uint8_t>>(body.begin(), body.end());
+        } else {
+            auto start = code == TAG_START_SOUND ? readStartSound(body) : readStartSound2(body);
+            if (!start)
+                return;
+            cue.start = std::move(*start);
+        }
+        m_timeline.sounds.back().push_back(std::move(cue));
     }
 
     int m_version;
@@ -235,6 +267,7 @@ DisplayTimeline timelineOfFrames(const std::vector<SwfFrame>& frames, int swfVer
         timeline.frames.clear();
         timeline.actions.clear();
         timeline.initActions.clear();
+        timeline.sounds.clear();
     }
     return timeline;
 }

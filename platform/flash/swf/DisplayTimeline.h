@@ -2,6 +2,8 @@
 
 #include "platform/flash/swf/ClipActions.h"
 #include "platform/flash/swf/ColorTransform.h"
+#include "platform/flash/swf/DisplayEffects.h"
+#include "platform/flash/swf/SoundTags.h"
 #include "platform/flash/swf/SwfMovie.h"
 
 #include <QString>
@@ -28,6 +30,7 @@ struct DisplayOp {
     std::optional<bool> visible;
     std::optional<QString> name;
     std::shared_ptr<const ClipActions> clipActions;
+    EffectsChange effects;
 };
 
 // A DoInitAction: actions run once, before the first frame that exports the sprite is shown.
@@ -44,6 +47,8 @@ struct DisplayTimeline {
     std::vector<std::vector<InitAction>> initActions;  // DoInitAction, per frame (the root only)
     std::vector<std::pair<QString, int>> labels;       // FrameLabel, in file order
     bool hasAbc = false;                               // DoABC: scripts for the other virtual machine
+    std::vector<std::vector<SoundCue>> sounds;         // StartSound and SoundStreamBlock, per frame
+    std::optional<SoundStreamHead> streamHead;         // the timeline's sound stream
 
     int frameCount() const { return static_cast<int>(frames.size()); }
     // The frame of `label` (case-insensitive), or -1.

@@ -76,7 +76,10 @@ void readMorphLine(SwfBitReader& reader, bool version2, const BitmapLookup& bitm
     start.hasFill = end.hasFill = reader.flag();
     start.scalesHorizontally = end.scalesHorizontally = !reader.flag();
     start.scalesVertically = end.scalesVertically = !reader.flag();
-    reader.ubits(1 + 5 + 1 + 2);  // pixel hinting, reserved, no close, end cap
+    start.pixelHinting = end.pixelHinting = reader.flag();
+    reader.ubits(5);
+    start.noClose = end.noClose = reader.flag();
+    start.endCap = end.endCap = capOf(reader.ubits(2));
     if (join == 2)
         start.miterLimit = end.miterLimit = reader.fixed8();
     if (start.hasFill) {

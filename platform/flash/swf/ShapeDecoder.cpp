@@ -53,10 +53,10 @@ LineStyle readLineStyle(SwfBitReader& reader, int shapeVersion, const BitmapLook
     style.hasFill = reader.flag();
     style.scalesHorizontally = !reader.flag();
     style.scalesVertically = !reader.flag();
-    reader.ubits(1);  // pixel hinting
+    style.pixelHinting = reader.flag();
     reader.ubits(5);
-    reader.ubits(1);  // no close
-    reader.ubits(2);  // end cap: one cap style is drawn for both ends
+    style.noClose = reader.flag();
+    style.endCap = capOf(reader.ubits(2));
     if (join == 2)
         style.miterLimit = reader.fixed8();
     if (style.hasFill) {

@@ -31,11 +31,14 @@ struct FillStyle {
 struct LineStyle {
     double width = 20.0;             // twips
     QColor color;
-    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenCapStyle cap = Qt::RoundCap;     // at the start of each line
+    Qt::PenCapStyle endCap = Qt::RoundCap;  // at its end
     Qt::PenJoinStyle join = Qt::RoundJoin;
     double miterLimit = 3.0;
     bool scalesHorizontally = true;
     bool scalesVertically = true;
+    bool pixelHinting = false;       // widths and positions on whole device pixels
+    bool noClose = false;            // a line ending where it began keeps its caps
     bool hasFill = false;
     FillStyle fill;                  // used when hasFill
 };

@@ -79,9 +79,9 @@ std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag)
         if (version2) {
             record.colorTransform = readColorTransform(reader, true);
             if (flags & 0x10)
-                skipFilterList(reader);
+                record.effects.filters = readFilterList(reader);
             if (flags & 0x20)
-                reader.u8();  // blend mode: drawn as normal
+                record.effects.blendMode = blendModeOf(reader.u8());
         }
         if (reader.overrun())
             return nullptr;

@@ -79,33 +79,4 @@ QString readString(SwfBitReader& reader, int swfVersion)
     return swfVersion >= 6 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
 }
 
-// Skips a FILTERLIST; filters are drawn as if absent.
-void skipFilterList(SwfBitReader& reader)
-{
-    const int count = reader.u8();
-    for (int i = 0; i < count && !reader.overrun(); ++i) {
-        const int id = reader.u8();
-        switch (id) {
-        case 0: reader.skip(23); break;  // drop shadow
-        case 1: reader.skip(9); break;   // blur
-        case 2: reader.skip(15); break;  // glow
-        case 3: reader.skip(27); break;  // bevel
-        case 4:                          // gradient glow
-        case 7: {                        // gradient bevel
-            const int colors = reader.u8();
-            reader.skip(static_cast<size_t>(colors) * 5 + 19);
-            break;
-        }
-        case 5: {  // convolution
-            const int columns = reader.u8();
-            const int rows = reader.u8();
-            reader.skip(8 + static_cast<size_t>(columns) * rows * 4 + 5);
-            break;
-        }
-        case 6: reader.skip(80); break;  // colour matrix
-        default: reader.skip(reader.remaining()); break;
-        }
-    }
-}
-
 }  // namespace flash

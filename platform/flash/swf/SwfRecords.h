@@ -18,7 +18,5 @@ QColor readRgb(SwfBitReader& reader);
 QColor readRgba(SwfBitReader& reader);
 // A NUL-terminated string: UTF-8 from version 6 on, Latin-1 before.
 QString readString(SwfBitReader& reader, int swfVersion);
-// Skips a FILTERLIST: filters are drawn as if absent.
-void skipFilterList(SwfBitReader& reader);
 
 }  // namespace flash

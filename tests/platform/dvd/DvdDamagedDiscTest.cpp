@@ -77,4 +77,50 @@ TEST(DvdDamagedDisc, ACutVideoFileEndsPlaybackWithAnError)
     EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue")));
 }
 
+quint32 bigEndian32(const QByteArray& data, qint64 at)
+{
+    const auto* bytes = reinterpret_cast<const quint8*>(data.constData() + at);
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
+// Where the first program chain of the video manager's menus starts in VIDEO_TS.IFO.
+qint64 firstMenuChain(const QByteArray& ifo)
+{
+    const qint64 menuTable = qint64(bigEndian32(ifo, 0xC8)) * 2048;
+    const qint64 firstUnit = menuTable + bigEndian32(ifo, menuTable + 12);
+    return firstUnit + bigEndian32(ifo, firstUnit + 12);
+}
+
+// Damaged program chains that libdvdnav's virtual machine would follow into
+// nothing (each crashed the navigator): the probe refuses the disc, and the
+// graph reports an invalid volume instead of playing it.
+TEST(DvdDamagedDisc, AMenuChainWithoutItsTablesIsAnInvalidVolume)
+{
+    REQUIRE_DVD_FIXTURES();
+    const struct {
+        const char* damage;
+        int offset;  // in the chain
+        QByteArray bytes;
+    } cases[] = {
+        {"program map and cell tables gone", 0xE4, QByteArray(8, '\0')},
+        {"more commands than the table holds", 0xEC, QByteArray("\x18\x00", 2)},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.damage);
+        QTemporaryDir scratch;
+        const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
+        QFile original(disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const qint64 chain = firstMenuChain(original.readAll());
+        for (const char* file : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"})
+            overwrite(disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(file), chain + damage.offset, damage.bytes);
+        QString error;
+        EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
+        EXPECT_TRUE(error.contains(QLatin1String("VIDEO_TS.IFO"))) << error.toStdString();
+        GraphDriver driver(disc);
+        EXPECT_EQ(driver.renderResult(), S_FALSE);
+        EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
+    }
+}
+
 }  // namespace

@@ -106,6 +106,15 @@ TEST(InteractiveMovie, AMenuOfRolloverButtons)
     EXPECT_EQ(player.CurrentFrame(), 2);
     EXPECT_FALSE(player.IsPlaying());
 
+    // A movie that does not listen for keys leaves the player's plain keys to it.
+    int shortcutsTaken = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Right), &player);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutsTaken; });
+    player.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&player));
+    QTest::keyClick(player.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(shortcutsTaken, 1);
+
     // The right button belongs to the player's menu, never to the movie.
     player.SetMenu(false);
     QTest::mouseMove(&player, viewPoint(player, 30, 130));
@@ -218,6 +227,12 @@ TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
     int shortcutsTaken = 0;
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &window);
     QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutsTaken; });
+    // The player's plain keys, as its keyboard table has them.
+    int plainShortcutsTaken = 0;
+    for (const Qt::Key plainKey : {Qt::Key_Right, Qt::Key_Up}) {
+        auto* plain = new QShortcut(QKeySequence(plainKey), &window);
+        QObject::connect(plain, &QShortcut::activated, [&] { ++plainShortcutsTaken; });
+    }
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -236,6 +251,7 @@ TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
     QTest::mouseClick(player, Qt::LeftButton, {}, viewPoint(*player, 150, 20));
     ASSERT_TRUE(player->hasFocus());
     window.keys.clear();
+    plainShortcutsTaken = 0;
     QTest::keyPress(window.windowHandle(), Qt::Key_Right);
     QTest::qWait(300);
     QTest::keyRelease(window.windowHandle(), Qt::Key_Right);
@@ -250,7 +266,9 @@ TEST(InteractiveMovie, AKeyboardGameHearsKeysOnlyWithTheFocus)
     QTest::keyClick(window.windowHandle(), Qt::Key_Up);
     EXPECT_EQ(heroAt(*player, 10), walked);
 
-    // The player's own shortcuts still work while the movie has the keys.
+    // A movie that reads the keys takes plain ones before the player's
+    // shortcuts; shortcuts with Ctrl stay the player's.
+    EXPECT_EQ(plainShortcutsTaken, 0);
     QTest::keyClick(window.windowHandle(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(shortcutsTaken, 1);
 }

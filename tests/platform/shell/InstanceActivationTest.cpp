@@ -65,3 +65,41 @@ TEST_F(InstanceActivationTest, AnythingElseOnTheSocketIsIgnoredAndNobodyListenin
 }
 
 }  // namespace
+
+TEST_F(InstanceActivationTest, AnOpenRequestHandsOverItsPathsAndAnOversizedOneIsRefused)
+{
+    shell::InstanceActivation running(QStringLiteral("Korvane Is Running"));
+    ASSERT_TRUE(running.Listen());
+    QList<QStringList> handed;
+    QObject::connect(&running, &shell::InstanceActivation::openRequested,
+                     [&](const QStringList& paths) { handed << paths; });
+
+    struct Case {
+        QByteArray request;
+        QList<QStringList> expected;
+    };
+    const QByteArray data = QStringLiteral("/m/电影.swf").toUtf8() + '\0' + "/m/two\nlines.swf" + '\0';
+    const Case cases[] = {
+        // Sent in two pieces, as a large request arrives.
+        {"open " + QByteArray::number(data.size()) + "\n" + data, {{"/m/电影.swf", "/m/two\nlines.swf"}}},
+        {"open 99999999\n/m/a.swf", {}},  // larger than any file manager's list
+        {"open x\n", {}},
+        {"open -1\n", {}},
+    };
+    for (const Case& c : cases) {
+        handed.clear();
+        QLocalSocket peer;
+        peer.connectToServer(running.SocketPath());
+        ASSERT_TRUE(peer.waitForConnected(1000));
+        const qsizetype half = c.request.size() / 2;
+        peer.write(c.request.left(half));
+        peer.flush();
+        WaitUntil([] { return false; }, 50);
+        peer.write(c.request.mid(half));
+        peer.flush();
+        EXPECT_TRUE(WaitUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }))
+            << c.request.constData();
+        EXPECT_EQ(handed, c.expected) << c.request.constData();
+        EXPECT_EQ(peer.readAll(), c.expected.isEmpty() ? QByteArray() : QByteArray("ok\n"));
+    }
+}

@@ -1,0 +1,75 @@
+#include "platform/flash/render/ObjectBounds.h"
+
+#include "platform/flash/render/FilterPainter.h"
+
+#include <algorithm>
+
+namespace flash {
+
+namespace {
+
+QRectF shapeBounds(const std::vector<GroupPaths>& paths, std::span<const StyleGroup> styles)
+{
+    QRectF out;
+    double widest = 0.0;
+    for (size_t g = 0; g < paths.size(); ++g) {
+        for (const FillPath& fill : paths[g].fills)
+            out |= fill.path.controlPointRect();
+        for (const LinePath& line : paths[g].lines) {
+            out |= line.path.controlPointRect();
+            if (g < styles.size() && static_cast<size_t>(line.style) < styles[g].lines.size())
+                widest = std::max(widest, styles[g].lines[static_cast<size_t>(line.style)].width);
+        }
+    }
+    return out.adjusted(-widest, -widest, widest, widest);
+}
+
+QRectF ownBounds(const DisplayObject& object)
+{
+    const Character* c = object.character.get();
+    if (!c)
+        return {};
+    switch (c->kind) {
+    case Character::Kind::Shape: {
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        return shape->bounds | shapeBounds(shape->paths, shape->styles);
+    }
+    case Character::Kind::MorphShape: {
+        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
+        return shapeBounds(frame.paths, std::span(&frame.styles, 1));
+    }
+    case Character::Kind::Text: {
+        const auto* text = static_cast<const TextCharacter*>(c);
+        QRectF out;
+        for (const TextRun& run : text->runs)
+            out |= text->matrix.mapRect(run.path.controlPointRect());
+        return out;
+    }
+    case Character::Kind::EditText:
+        return static_cast<const EditTextCharacter*>(c)->bounds;
+    case Character::Kind::Bitmap: {
+        const QSize size = static_cast<const BitmapCharacter*>(c)->size();
+        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0);
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QRectF paintedBoundsOf(const DisplayObject& object, const QTransform& toTarget, QPointF viewScale)
+{
+    QRectF out = toTarget.mapRect(ownBounds(object));
+    for (const auto& child : object.children) {
+        if (!child->visible || child->removed)
+            continue;
+        QRectF area = paintedBoundsOf(*child, child->matrix * toTarget, viewScale);
+        if (!viewScale.isNull() && child->effects.hasFilters())
+            area = area.marginsAdded(QMarginsF(FilterPainter::reach(*child->effects.filters, viewScale)));
+        out |= area;
+    }
+    return out;
+}
+
+}  // namespace flash

@@ -1,0 +1,70 @@
+// Movies whose scripts lie about their sizes or never end their frame: the
+// scripts stop where they must, and the movie goes on.
+
+#include "tests/platform/flash_avm1/TraceHarness.h"
+
+#include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr uint16_t DoAction = 12;
+
+QByteArray u16(uint16_t value)
+{
+    return QByteArray{1, char(value & 0xFF)} + QByteArray{1, char(value >> 8)};
+}
+
+// A Try action whose catch and finally blocks are declared far longer than the
+// code holds; its try block traces and throws, the last thing in the code.
+QByteArray tryReachingPastTheCode()
+{
+    QByteArray body = assembleActions("push \"in try\"\ntrace\npush \"boom\"\nthrow");
+    body.chop(1);  // the End action
+    QByteArray data;
+    data.append(char(0x03));  // a catch and a finally, caught into a variable
+    data.append(u16(uint16_t(body.size())));
+    data.append(u16(0x5B08));
+    data.append(u16(0x0D00));
+    data.append("e", 2);
+    return QByteArray(1, char(0x8F)) + u16(uint16_t(data.size())) + data + body;
+}
+
+TEST(HostileScripts, ATryWhoseBlocksReachPastTheCodeEndsWithTheCode)
+{
+    SwfWriter swf(100, 100, 12.0, 7);
+    swf.tag(DoAction, tryReachingPastTheCode());
+    swf.showFrame();
+    swf.tag(DoAction, assembleActions("push \"next frame\"\ntrace\nstop"));
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.run(1);
+    EXPECT_EQ(movie.lines, (QStringList{"in try", "next frame"}));
+}
+
+// Each run of the first frame's script steps on and back again, which queues
+// the script once more: no script runs long, but the frame never ends. The
+// time limit holds for the frame's scripts together.
+TEST(HostileScripts, ScriptsThatQueueEachOtherForeverAreStoppedByTheTimeLimit)
+{
+    SwfWriter swf(100, 100, 12.0, 7);
+    swf.tag(DoAction, assembleActions("push \"runs\"\npush \"runs\"\ngetVariable\nincrement\nsetVariable\nnextFrame\nprevFrame"));
+    swf.showFrame();
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.interpreter().setScriptTimeLimit(std::chrono::milliseconds(20));
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { *sink << text; });
+    movie.run(0);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(QLatin1String("ran longer"))) << warnings.first().toStdString();
+}
+
+}  // namespace
