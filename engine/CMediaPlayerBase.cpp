@@ -277,15 +277,15 @@ int CMediaPlayerBase::FlashRewind()
     return 0;
 }
 
-bool CMediaPlayerBase::FlashWaitsBeforeItsEnd() const
+bool CMediaPlayerBase::FlashWaitsForThePerson() const
 {
-    return m_pFlash->CurrentFrame() + 1 < m_nTotal;
+    return !m_pFlash->HasPlayedToItsEnd();
 }
 
 void CMediaPlayerBase::Tick()
 {
     if (m_nKind == MEDIA_FLASH && m_nState == PS_PLAYING && m_pFlash) {
-        if (m_pFlash->IsPlaying() || m_pFlash->GetReadyState() <= 3 || FlashWaitsBeforeItsEnd()) {
+        if (m_pFlash->IsPlaying() || m_pFlash->GetReadyState() <= 3 || FlashWaitsForThePerson()) {
             if (m_pMainWindow)
                 m_pMainWindow->OnPositionChanged(static_cast<int>(m_pFlash->CurrentFrame()));
         } else {

@@ -98,9 +98,10 @@ protected:
     // is already on standard error.
     void NoteOpenFailure(const QString& path, const QString& reason, bool written);
     bool FlashPlaying() const;
-    // A script stopped the movie before its last frame: a menu or a preloader
-    // waiting for the person, not the end of the movie.
-    bool FlashWaitsBeforeItsEnd() const;
+    // A script stopped the movie (a menu, a preloader, a replay button on its
+    // last frame): it waits for the person; only a movie that played to its
+    // end by itself has ended.
+    bool FlashWaitsForThePerson() const;
     // Flash fast forward and rewind by the forward settings; 0 when done, 1 when not playing.
     int FlashFastForward();
     int FlashRewind();

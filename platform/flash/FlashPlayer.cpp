@@ -3,6 +3,7 @@
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/player/FrameClock.h"
+#include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/sound/MovieSound.h"
@@ -10,6 +11,7 @@
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,6 +79,7 @@ FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
     connect(&d->clock, &FrameClock::tick, this, &FlashPlayer::onTick);
 }
 
@@ -274,6 +277,11 @@ QTransform FlashPlayer::stageToView() const
     return d->framing.stageToView(QRectF(d->movie->header.stageTwips), QSizeF(size()));
 }
 
+bool FlashPlayer::HasPlayedToItsEnd() const
+{
+    return d->movie && (!d->running || d->running->frameCount() == 0 || d->running->stoppedAtItsEnd());
+}
+
 bool FlashPlayer::allowsFullScreen() const
 {
     return d->allowFullScreen;
@@ -340,6 +348,7 @@ void FlashPlayer::onTick()
         d->sound->stopStream();  // a script stopped the root, and its stream with it
     }
     update();
+    updatePointerShape();
     if (d->running->currentFrame() != before || d->running->reachedEnd())
         emit frameChanged(d->running->currentFrame());
 }
@@ -363,6 +372,7 @@ void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
     const int before = d->running->currentFrame();
     d->running->pointerMoved(viewToStage.map(viewPos), buttonDown);
     update();
+    updatePointerShape();
     if (d->running->currentFrame() != before)
         emit frameChanged(d->running->currentFrame());
 }
@@ -395,22 +405,6 @@ void FlashPlayer::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-// Typing goes to the movie's focused input field; other keys stay the player's.
-void FlashPlayer::keyPressEvent(QKeyEvent* event)
-{
-    if (d->running && d->running->focus()) {
-        const bool taken = d->running->pressTextKey(event->key())
-                           || (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                               && d->running->typeText(event->text()));
-        if (taken) {
-            update();
-            event->accept();
-            return;
-        }
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void FlashPlayer::contextMenuEvent(QContextMenuEvent* event)
 {
     if (!d->showMenu) {
@@ -419,6 +413,85 @@ void FlashPlayer::contextMenuEvent(QContextMenuEvent* event)
     }
     std::unique_ptr<QMenu> menu(createPlayerMenu(this));
     menu->exec(event->globalPos());
+}
+
+void FlashPlayer::sendKey(QKeyEvent* event, bool pressed)
+{
+    if (!d->running)
+        return;
+    const int code = keys::fromQtKey(event->key(), event->modifiers() & Qt::KeypadModifier);
+    const QString text = event->text();
+    const char16_t character = text.size() == 1 && text.at(0).isPrint() ? text.at(0).unicode() : 0;
+    if (!code && !character)
+        return;
+    const int before = d->running->currentFrame();
+    if (pressed)
+        d->running->input().keyPressed(code, character);
+    else
+        d->running->input().keyReleased(code, character);
+    update();
+    updatePointerShape();
+    if (d->running->currentFrame() != before)
+        emit frameChanged(d->running->currentFrame());
+}
+
+bool FlashPlayer::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && d->running) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (d->running->input().wantsKeys() || d->running->focus())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+// The movie hears every key; typing then goes to its focused input field,
+// and the keys no field takes stay the player's.
+void FlashPlayer::keyPressEvent(QKeyEvent* event)
+{
+    sendKey(event, true);
+    if (typeIntoFocusedField(event)) {
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool FlashPlayer::typeIntoFocusedField(const QKeyEvent* event)
+{
+    if (!d->running || !d->running->focus())
+        return false;
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return d->running->pressTextKey(event->key()) || (!command && d->running->typeText(event->text()));
+}
+
+void FlashPlayer::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        sendKey(event, false);
+    QWidget::keyReleaseEvent(event);
+}
+
+void FlashPlayer::focusOutEvent(QFocusEvent* event)
+{
+    if (d->running)
+        d->running->input().releaseKeys();
+    QWidget::focusOutEvent(event);
+}
+
+void FlashPlayer::updatePointerShape()
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (d->running && d->running->input().pointerHidden())
+        shape = Qt::BlankCursor;
+    else if (d->running && d->running->input().overHandCursor())
+        shape = Qt::PointingHandCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }
 
 }  // namespace flash

@@ -71,6 +71,10 @@ public:
     // The frame clock; tests give it a time of their own and step it.
     FrameClock& frameClock();
     QTransform stageToView() const;
+    // The movie has nothing more to show by itself: it holds no frames, or it
+    // played to its last frame with Loop off and stopped there. A movie a script
+    // stopped (a menu, a replay button on its last frame) waits for the person.
+    bool HasPlayedToItsEnd() const;
     bool allowsFullScreen() const;
     bool showsMenu() const;
     // The player's own right-click menu, owned by the caller.
@@ -88,10 +92,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Keys go to the movie while the picture has the focus, and on to the
+    // player's own shortcuts; a movie that listens for keys, or has an input
+    // field focused, takes plain keys before the shortcuts.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void unload();
+    void sendKey(QKeyEvent* event, bool pressed);
+    bool typeIntoFocusedField(const QKeyEvent* event);
+    // The arrow, a hand over an active button, or none after Mouse.hide().
+    void updatePointerShape();
     void startSound();
     int ticksDue() const;
     void onTick();

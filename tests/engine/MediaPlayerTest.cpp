@@ -240,18 +240,22 @@ TEST_F(MediaPlayerTest, FastForwardByPercentage)
     EXPECT_EQ(player->CurrentFlashFrame(), 0);
 }
 
-TEST_F(MediaPlayerTest, AMovieItsScriptStopsBeforeTheEndWaitsAndOneStoppedOnItsLastFrameEnds)
+TEST_F(MediaPlayerTest, AMovieItsScriptStopsWaitsAndOneThatPlaysToItsEndEnds)
 {
     struct Case {
         const char* name;
-        int stopFrame;
+        int stopFrame;  // -1: no script
         bool ends;
     };
-    for (const Case& c : {Case{"menu.swf", 0, false}, Case{"preloader.swf", 5, false}, Case{"finale.swf", 11, true}}) {
+    for (const Case& c : {Case{"menu.swf", 0, false}, Case{"replay.swf", 11, false}, Case{"credits.swf", -1, true}}) {
         SwfWriter writer(550, 400, 120.0);
-        writer.emptyFrames(c.stopFrame);
-        writer.tag(12, assembleActions(QStringLiteral("stop")));
-        writer.emptyFrames(12 - c.stopFrame);
+        if (c.stopFrame >= 0) {
+            writer.emptyFrames(c.stopFrame);
+            writer.tag(12, assembleActions(QStringLiteral("stop")));
+            writer.emptyFrames(12 - c.stopFrame);
+        } else {
+            writer.emptyFrames(12);
+        }
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(writer.save(path));
         ASSERT_TRUE(player->Open(path));

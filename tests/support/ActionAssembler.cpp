@@ -18,6 +18,7 @@ const QHash<QString, uint8_t>& simpleActions()
         {"stringExtract", 0x15}, {"pop", 0x17}, {"toInteger", 0x18}, {"getVariable", 0x1C},
         {"setVariable", 0x1D}, {"setTarget2", 0x20}, {"stringAdd", 0x21}, {"getProperty", 0x22},
         {"setProperty", 0x23}, {"cloneSprite", 0x24}, {"removeSprite", 0x25}, {"trace", 0x26},
+        {"startDrag", 0x27}, {"endDrag", 0x28},
         {"stringLess", 0x29}, {"throw", 0x2A}, {"castOp", 0x2B}, {"implementsOp", 0x2C},
         {"random", 0x30}, {"charToAscii", 0x32}, {"asciiToChar", 0x33}, {"getTime", 0x34},
         {"delete", 0x3A}, {"delete2", 0x3B}, {"defineLocal", 0x3C}, {"callFunction", 0x3D},

@@ -3,6 +3,7 @@
 #include "platform/flash/avm1/ActionRunner.h"
 
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/swf/SwfBitReader.h"
 
@@ -265,15 +266,20 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
         break;
     }
     case 0x26: m_vm.trace(text(pop())); break;  // Trace
-    case 0x27: {  // StartDrag: dragging comes with the input objects of the next issue
-        pop();
-        pop();
-        if (m_vm.toBoolean(pop()))
-            for (int i = 0; i < 4; ++i)
-                pop();
+    case 0x27: {  // StartDrag
+        DisplayObject* clip = m_vm.resolveTarget(pop(), targetClip());
+        const bool lockCenter = m_vm.toBoolean(pop());
+        std::optional<QRectF> bounds;
+        if (m_vm.toBoolean(pop())) {
+            const double y2 = m_vm.toNumber(pop()), x2 = m_vm.toNumber(pop());
+            const double y1 = m_vm.toNumber(pop()), x1 = m_vm.toNumber(pop());
+            bounds = QRectF(QPointF(x1, y1), QPointF(x2, y2));
+        }
+        if (clip)
+            startDragging(m_vm, *clip, lockCenter, bounds);
         break;
     }
-    case 0x28: break;  // EndDrag
+    case 0x28: stopDragging(m_vm); break;  // EndDrag
     case 0x30: {  // RandomNumber
         const int32_t max = m_vm.toInt32(pop());
         push(Value(max > 0 ? static_cast<double>(std::uniform_int_distribution<int32_t>(0, max - 1)(engine())) : 0.0));

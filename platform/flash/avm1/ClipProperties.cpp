@@ -97,7 +97,7 @@ bool getClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
     else if (key == QLatin1String("_totalframes") || key == QLatin1String("_framesloaded")) out = Value(object.frameCount());
     else if (key == QLatin1String("_name")) out = Value(object.name);
     else if (key == QLatin1String("_target")) out = Value(slashPathOf(object));
-    else if (key == QLatin1String("_droptarget")) out = Value(QString());
+    else if (key == QLatin1String("_droptarget")) out = Value(object.dropTarget);
     else if (key == QLatin1String("_url")) out = Value(QString());
     else if (key == QLatin1String("_parent")) out = object.parent ? Value(vm.objectOf(*object.parent)) : Value();
     else if (key == QLatin1String("_root")) out = Value(vm.objectOf(vm.movie().root()));

@@ -3,6 +3,8 @@
 
 #include "platform/flash/avm1/Interpreter.h"
 
+#include "platform/flash/avm1/ArraySortOn.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -112,14 +114,12 @@ QString escapeText(const QString& text)
 // Array.sort flags.
 enum SortFlag { CASE_INSENSITIVE = 1, DESCENDING = 2, UNIQUE_SORT = 4, RETURN_INDEXED_ARRAY = 8, NUMERIC = 16 };
 
-Value sortArray(Interpreter& vm, Object* array, const Value& compare, int flags, const QString& field = {})
+Value sortArray(Interpreter& vm, Object* array, const Value& compare, int flags)
 {
     std::vector<size_t> order(array->elements.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    auto key = [&](size_t i) {
-        return field.isEmpty() ? array->elements[i] : vm.getMember(array->elements[i], field);
-    };
+    auto key = [&](size_t i) { return array->elements[i]; };
     auto compareValues = [&](const Value& a, const Value& b) -> double {
         if (compare.isObject())
             return vm.toNumber(vm.call(compare, Value(), {a, b}));
@@ -367,12 +367,7 @@ void installArray(Interpreter& vm)
         }
         return sortArray(vm, a, compare, flags);
     });
-    method(vm, proto, "sortOn", [](Interpreter& vm, const Value& self, Args& args) {
-        Object* a = arrayOf(self);
-        if (!a)
-            return Value();
-        return sortArray(vm, a, Value(), args.size() > 1 ? vm.toInt32(args[1]) : 0, vm.toString(arg(args, 0)));
-    });
+    method(vm, proto, "sortOn", arraySortOn);
 }
 
 void installString(Interpreter& vm)

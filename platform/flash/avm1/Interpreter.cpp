@@ -4,6 +4,7 @@
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
 #include "platform/flash/avm1/Timers.h"
+#include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <QDebug>
@@ -36,6 +37,9 @@ Interpreter::Interpreter(RunningMovie& movie)
     installColor(*this);
     installStage(*this);
     installXml(*this);
+    installInputObjects(*this);
+    installClipDragging(*this);
+    installClassRegistry(*this);
 }
 
 Interpreter::~Interpreter() = default;

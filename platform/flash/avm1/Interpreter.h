@@ -48,6 +48,9 @@ public:
     void timePassed(double clockMs) override;
     void textEdited(DisplayObject& field) override;
     void focusChanged(DisplayObject* from, DisplayObject* to) override;
+    PointerTraits pointerTraits(DisplayObject& object) override;
+    void broadcast(const QString& source, const QString& event) override;
+    void constructClip(DisplayObject& clip) override;
 
     // For the built-ins.
     RunningMovie& movie() { return m_movie; }

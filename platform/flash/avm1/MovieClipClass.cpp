@@ -2,6 +2,7 @@
 
 #include "platform/flash/avm1/ClipProperties.h"
 #include "platform/flash/avm1/Interpreter.h"
+#include "platform/flash/player/HitTesting.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <cmath>
@@ -159,6 +160,8 @@ void installMovieClip(Interpreter& vm)
             return Value();
         DisplayObject* made = vm.movie().createChild(clip, id, scriptDepth(vm, arg(args, 2)), vm.toString(arg(args, 1)));
         initialize(vm, made, arg(args, 3));
+        if (made)
+            vm.constructClip(*made);
         return made ? Value(vm.objectOf(*made)) : Value();
     });
     clipMethod(vm, proto, "duplicateMovieClip", [](Interpreter& vm, DisplayObject& clip, Args& args) {
@@ -171,6 +174,7 @@ void installMovieClip(Interpreter& vm)
             made->colorTransform = clip.colorTransform;
             made->clipActions = clip.clipActions;
             initialize(vm, made, arg(args, 2));
+            vm.constructClip(*made);
         }
         return made ? Value(vm.objectOf(*made)) : Value();
     });
@@ -211,7 +215,8 @@ void installMovieClip(Interpreter& vm)
         const QRectF mine = worldOf(clip).mapRect(localBounds(clip));
         if (args.size() >= 2) {
             const QPointF p(vm.toNumber(args[0]) * 20.0, vm.toNumber(args[1]) * 20.0);
-            return Value(mine.contains(p));
+            const bool shapeFlag = args.size() >= 3 && vm.toBoolean(args[2]);
+            return Value(shapeFlag ? hit::covers(vm.movie(), clip, p) : mine.contains(p));
         }
         DisplayObject* other = vm.resolveTarget(arg(args, 0), &clip);
         if (!other)

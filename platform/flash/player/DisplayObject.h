@@ -60,6 +60,7 @@ public:
     bool playing = true;
     bool loaded = false;      // its load event has been sent
     std::shared_ptr<const ClipActions> clipActions;
+    QString dropTarget;       // while dragged: the slash path of what it is over
 
     // Buttons.
     uint8_t buttonState = ButtonCharacter::Up;

@@ -14,43 +14,6 @@ namespace {
 
 constexpr uint16_t TAG_EXPORT_ASSETS = 56;
 
-bool shapeContains(const std::vector<GroupPaths>& paths, QPointF point)
-{
-    for (const GroupPaths& group : paths)
-        for (const FillPath& fill : group.fills)
-            if (fill.path.contains(point))
-                return true;
-    return false;
-}
-
-// Whether `point`, in the coordinates of `character`, lies on it.
-bool characterContains(const Character* c, uint16_t ratio, QPointF local)
-{
-    switch (c->kind) {
-    case Character::Kind::Shape:
-        return shapeContains(static_cast<const ShapeCharacter*>(c)->paths, local);
-    case Character::Kind::MorphShape:
-        return shapeContains(static_cast<const MorphShapeCharacter*>(c)->at(ratio).paths, local);
-    case Character::Kind::Text:
-        return static_cast<const TextCharacter*>(c)->bounds.contains(local);
-    case Character::Kind::EditText:
-        return static_cast<const EditTextCharacter*>(c)->bounds.contains(local);
-    case Character::Kind::Bitmap: {
-        const QSize size = static_cast<const BitmapCharacter*>(c)->size();
-        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
-    }
-    case Character::Kind::Video: {
-        const QSize size = static_cast<const VideoCharacter*>(c)->size;
-        return QRectF(0, 0, size.width() * 20.0, size.height() * 20.0).contains(local);
-    }
-    case Character::Kind::Sprite:
-    case Character::Kind::Button:
-    case Character::Kind::Font:
-        return false;
-    }
-    return false;
-}
-
 DisplayObject::Type typeOf(const Character* character)
 {
     if (!character)
@@ -129,7 +92,7 @@ void RunningMovie::start()
     queueFrameActions(*m_root, 0);
     flushCreated();
     runPendingActions();
-    updateButtons(*m_root, QTransform());
+    m_input.refresh();
 }
 
 void RunningMovie::tick()
@@ -157,7 +120,7 @@ void RunningMovie::tick()
         m_host->timePassed(m_clockMs);
         runPendingActions();
     }
-    updateButtons(*m_root, QTransform());
+    m_input.refresh();
 }
 
 void RunningMovie::advance(DisplayObject& clip)
@@ -168,6 +131,7 @@ void RunningMovie::advance(DisplayObject& clip)
     } else if (&clip == m_root.get() && !m_loop) {
         clip.playing = false;
         m_reachedEnd = true;
+        m_stoppedAtItsEnd = true;
     } else if (count > 1) {
         gotoFrame(clip, 0);
     }
@@ -192,7 +156,7 @@ void RunningMovie::gotoRootFrame(int frame)
     beginUpdate();
     gotoFrame(*m_root, frame);
     runPendingActions();
-    updateButtons(*m_root, QTransform());
+    m_input.refresh();
 }
 
 void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
@@ -201,6 +165,8 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     if (count == 0 || clip.removed)
         return;
     frame = std::clamp(frame, 0, count - 1);
+    if (&clip == m_root.get())
+        m_stoppedAtItsEnd = false;
     if (frame == clip.frame)
         return;
     const bool rebuild = frame < clip.frame;
@@ -535,6 +501,8 @@ void RunningMovie::flushCreated()
     for (DisplayObject* clip : created) {
         if (clip->removed)
             continue;
+        if (m_host && clip->placedAt >= 0)
+            m_queue.push_back({clip, nullptr, {}, false, true});
         queueClipEvent(*clip, CLIP_INITIALIZE, {});
         queueFrameActions(*clip, 0);
         queueClipEvent(*clip, CLIP_LOAD, QStringLiteral("onLoad"));
@@ -559,7 +527,9 @@ void RunningMovie::runPendingActions()
         m_queue.pop_front();
         if (next.target->removed && !next.evenIfRemoved)
             continue;
-        if (next.code)
+        if (next.construct)
+            m_host->constructClip(*next.target);
+        else if (next.code)
             m_host->runActions(*next.target, next.code);
         else
             m_host->callEventMethod(*next.target, next.method);
@@ -582,15 +552,15 @@ void RunningMovie::freeRemoved()
         for (const DisplayObject* o = m_focus; o; o = o->parent)
             if (o->removed)
                 m_focus = nullptr;
-        if (m_host) {
-            std::function<void(DisplayObject&)> forget = [&](DisplayObject& object) {
-                for (const auto& child : object.children)
-                    forget(*child);
+        std::function<void(DisplayObject&)> forget = [&](DisplayObject& object) {
+            for (const auto& child : object.children)
+                forget(*child);
+            m_input.forget(object);
+            if (m_host)
                 m_host->objectRemoved(object);
-            };
-            for (const auto& object : removed)
-                forget(*object);
-        }
+        };
+        for (const auto& object : removed)
+            forget(*object);
     }
 }
 
@@ -627,139 +597,9 @@ void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
 
 void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)
 {
-    const bool moved = stageTwips != m_pointer;
-    const bool pressed = buttonDown && !m_pointerDown;
-    const bool released = !buttonDown && m_pointerDown;
-    m_pointer = stageTwips;
-    m_pointerDown = buttonDown;
-    beginUpdate();
-    uint32_t events = 0;
-    if (moved)
-        events |= CLIP_MOUSE_MOVE;
-    if (pressed)
-        events |= CLIP_MOUSE_DOWN;
-    if (released)
-        events |= CLIP_MOUSE_UP;
-    if (pressed)
+    if (buttonDown && !m_input.buttonDown())
         focusTextAt(stageTwips);
-    if (events)
-        sendMouseEvents(*m_root, events);
-    updateButtons(*m_root, QTransform());
-    runPendingActions();
-}
-
-void RunningMovie::sendMouseEvents(DisplayObject& parent, uint32_t events)
-{
-    for (const auto& child : parent.children) {
-        if (child->clipActions)
-            queueClipEvent(*child, events, {});
-        sendMouseEvents(*child, events);
-    }
-}
-
-void RunningMovie::updateButtons(DisplayObject& parent, const QTransform& parentWorld)
-{
-    std::vector<DisplayObject*> children;
-    for (const auto& child : parent.children)
-        children.push_back(child.get());
-    for (DisplayObject* object : children) {
-        if (object->removed)
-            continue;
-        const QTransform world = object->matrix * parentWorld;
-        if (const ButtonCharacter* button = object->button()) {
-            bool invertible = false;
-            const QPointF local = world.inverted(&invertible).map(m_pointer);
-            bool over = false;
-            for (const ButtonCharacter::Record& record : button->records) {
-                if (!(record.states & ButtonCharacter::HitTest) || !invertible)
-                    continue;
-                auto area = m_dictionary.get(record.characterId, m_root->frame);
-                bool recordInvertible = false;
-                const QPointF inRecord = record.matrix.inverted(&recordInvertible).map(local);
-                if (area && recordInvertible && characterContains(area.get(), 0, inRecord)) {
-                    over = true;
-                    break;
-                }
-            }
-            trackButton(*object, over);
-        }
-        if (!object->removed)
-            updateButtons(*object, world);
-    }
-}
-
-// The button's state machine: the transitions fire its conditional actions.
-void RunningMovie::trackButton(DisplayObject& button, bool over)
-{
-    using T = DisplayObject::ButtonTracking;
-    const T from = button.tracking;
-    T to = from;
-    uint16_t condition = 0;
-    switch (from) {
-    case T::Idle:
-        if (over && !m_pointerDown) {
-            to = T::OverUp;
-            condition = BUTTON_IDLE_TO_OVER_UP;
-        } else if (over && m_pointerDown && button.button()->trackAsMenu) {
-            to = T::OverDown;
-            condition = BUTTON_IDLE_TO_OVER_DOWN;
-        }
-        break;
-    case T::OverUp:
-        if (!over) {
-            to = T::Idle;
-            condition = BUTTON_OVER_UP_TO_IDLE;
-        } else if (m_pointerDown) {
-            to = T::OverDown;
-            condition = BUTTON_OVER_UP_TO_OVER_DOWN;
-        }
-        break;
-    case T::OverDown:
-        if (!m_pointerDown) {
-            to = over ? T::OverUp : T::Idle;
-            condition = over ? BUTTON_OVER_DOWN_TO_OVER_UP : BUTTON_OUT_DOWN_TO_IDLE;
-        } else if (!over) {
-            to = button.button()->trackAsMenu ? T::Idle : T::OutDown;
-            condition = button.button()->trackAsMenu ? BUTTON_OVER_DOWN_TO_IDLE : BUTTON_OVER_DOWN_TO_OUT_DOWN;
-        }
-        break;
-    case T::OutDown:
-        if (!m_pointerDown) {
-            to = over ? T::OverUp : T::Idle;
-            condition = over ? BUTTON_OVER_DOWN_TO_OVER_UP : BUTTON_OUT_DOWN_TO_IDLE;
-        } else if (over) {
-            to = T::OverDown;
-            condition = BUTTON_OUT_DOWN_TO_OVER_DOWN;
-        }
-        break;
-    }
-    button.tracking = to;
-    static const std::map<uint16_t, int> kSoundOfTransition{
-        {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
-        {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
-    if (auto sound = kSoundOfTransition.find(condition); sound != kSoundOfTransition.end() && m_sound)
-        m_sound->buttonTransition(button.characterId, sound->second);
-    const uint8_t shown = to == T::OverUp ? ButtonCharacter::Over
-                          : to == T::OverDown ? ButtonCharacter::Down
-                                              : ButtonCharacter::Up;
-    setButtonState(button, shown);
-    if (!condition || !button.parent)
-        return;
-    for (const ButtonAction& action : button.button()->actions)
-        if (action.conditions & condition)
-            queueActions(*button.parent, action.code);
-    static const std::map<uint16_t, QString> kMethods{
-        {BUTTON_IDLE_TO_OVER_UP, QStringLiteral("onRollOver")},
-        {BUTTON_OVER_UP_TO_IDLE, QStringLiteral("onRollOut")},
-        {BUTTON_OVER_UP_TO_OVER_DOWN, QStringLiteral("onPress")},
-        {BUTTON_OVER_DOWN_TO_OVER_UP, QStringLiteral("onRelease")},
-        {BUTTON_OUT_DOWN_TO_IDLE, QStringLiteral("onReleaseOutside")},
-        {BUTTON_OVER_DOWN_TO_OUT_DOWN, QStringLiteral("onDragOut")},
-        {BUTTON_OUT_DOWN_TO_OVER_DOWN, QStringLiteral("onDragOver")},
-    };
-    auto method = kMethods.find(condition);
-    if (method != kMethods.end() && button.scriptObject && m_host)
-        m_queue.push_back({&button, nullptr, method->second, false});
+    m_input.pointerMoved(stageTwips, buttonDown);
 }
 
 }  // namespace flash

@@ -2,6 +2,7 @@
 
 #include "platform/flash/player/DisplayObject.h"
 #include "platform/flash/player/FrameRenderer.h"
+#include "platform/flash/player/InputDispatcher.h"
 #include "platform/flash/player/PlacementState.h"
 #include "platform/flash/render/RasterCache.h"
 #include "platform/flash/swf/CharacterDictionary.h"
@@ -70,6 +71,9 @@ public:
     bool loops() const { return m_loop; }
     // Whether the root stopped by itself at its last frame (Loop off) in the last tick.
     bool reachedEnd() const { return m_reachedEnd; }
+    // Whether the root stands stopped at its last frame because it played there
+    // with Loop off, rather than because a script or the person stopped it.
+    bool stoppedAtItsEnd() const { return m_stoppedAtItsEnd && !m_root->playing; }
     // The control's jump: the root's goto, then the target frame's scripts;
     // playing or stopped as before.
     void gotoRootFrame(int frame);
@@ -95,7 +99,9 @@ public:
     // Moves `object` to `depth` in its parent, swapping with what is there.
     void swapDepths(DisplayObject& object, int depth);
     void runPendingActions();
-    QPointF pointer() const { return m_pointer; }
+    QPointF pointer() const { return m_input.pointer(); }
+    // The mouse and the keyboard.
+    InputDispatcher& input() { return m_input; }
 
     // The movie's clock: milliseconds of frames played since it started.
     double clockMs() const { return m_clockMs; }
@@ -117,11 +123,14 @@ public:
     size_t snapshotObjects() const { return m_rootPlacements.snapshotPlacements(); }
 
 private:
+    friend class InputDispatcher;
+
     struct QueuedAction {
         DisplayObject* target;
         ActionBlock code;     // a block to run, or
         QString method;       // an event method to call
         bool evenIfRemoved;   // unload handlers run for objects already gone
+        bool construct = false;  // or the constructor of the clip's registered class
     };
 
     void beginUpdate() { m_newObjectsLeft = kMaxNewObjectsPerUpdate; }
@@ -144,9 +153,6 @@ private:
     void flushCreated();
     void freeRemoved();
 
-    void updateButtons(DisplayObject& parent, const QTransform& parentWorld);
-    void trackButton(DisplayObject& button, bool over);
-    void sendMouseEvents(DisplayObject& parent, uint32_t events);
     void focusTextAt(QPointF stageTwips);
     void textEdited(DisplayObject& field);
 
@@ -163,6 +169,7 @@ private:
     bool m_started = false;
     bool m_loop = true;
     bool m_reachedEnd = false;
+    bool m_stoppedAtItsEnd = false;
     int m_newObjectsLeft = kMaxNewObjectsPerUpdate;
 
     std::deque<QueuedAction> m_queue;
@@ -176,8 +183,7 @@ private:
     RasterCache m_rasterCache;
     double m_clockMs = 0.0;
     DisplayObject* m_focus = nullptr;
-    QPointF m_pointer{-1e9, -1e9};
-    bool m_pointerDown = false;
+    InputDispatcher m_input{*this};
 };
 
 }  // namespace flash

@@ -8,6 +8,14 @@ namespace flash {
 
 class DisplayObject;
 
+// How a clip or a button takes part in the pointer's events, as its scripts set it.
+struct PointerTraits {
+    bool handlesButtonEvents = false;  // a clip with onPress, onRelease, ... acts as a button
+    bool enabled = true;
+    bool handCursor = true;            // useHandCursor
+    DisplayObject* hitArea = nullptr;  // a clip's hitArea
+};
+
 // What the running movie asks of the script interpreter. The movie decides
 // when scripts run (the order of a tick, gotos, events); the host runs them.
 class ScriptHost {
@@ -22,6 +30,12 @@ public:
     // A named object joined the stage, or left it (its script object forgets it).
     virtual void objectPlaced(DisplayObject& object) = 0;
     virtual void objectRemoved(DisplayObject& object) = 0;
+    virtual PointerTraits pointerTraits(DisplayObject&) { return {}; }
+    // Calls `event` ("onMouseDown", "onKeyUp", ...) on the listeners of the
+    // script object `source` ("Mouse", "Key").
+    virtual void broadcast(const QString& /*source*/, const QString& /*event*/) {}
+    // Runs the constructor of the class registered for the clip's symbol, if any.
+    virtual void constructClip(DisplayObject&) {}
     // Nothing is queued or running: a good moment to free what scripts no longer reach.
     virtual void settled() {}
     // The movie's clock moved on to `clockMs`: timers due by then run.
