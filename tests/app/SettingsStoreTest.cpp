@@ -195,7 +195,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotBeReadIsSaidOnceAndLeftAsItIs)
     const Case cases[] = {
         {"no permission", [&](const QString& path) { return hostile_files::WriteUnreadable(path, stored); },
          "Permission denied"},
-        {"a folder", [](const QString& path) { return hostile_files::MakeFolderInPlaceOfFile(path); }, "directory"},
+        {"a folder", [](const QString& path) { return hostile_files::MakeFolderInPlaceOfFile(path); }, "it is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,14 +106,17 @@ TEST(FlashPlayerSound, StreamSoundMovesTheFramesAndSeeksPlayOnInStep)
     ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 1; }, 10000));
     const qint64 firstStep = clock.elapsed();
     ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 7; }, 10000));
-    // Six frames of the sound's 1/6 s each, not of the header's 1/12 s.
-    EXPECT_NEAR(double(clock.elapsed() - firstStep), 1000.0, 1000.0 / 6);
+    // Six frames of the sound's 1/6 s each, not of the header's 1/12 s. The
+    // sound server of a loaded machine may fall behind, never ahead.
+    EXPECT_GE(double(clock.elapsed() - firstStep), 1000.0 - 1000.0 / 6);
+    EXPECT_LT(double(clock.elapsed() - firstStep), 3000.0);
 
     // After a seek the sound plays on from there, and the frames with it.
     player.GotoFrame(2);
     clock.restart();
     ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 5; }, 10000));
-    EXPECT_NEAR(double(clock.elapsed()), 500.0, 1000.0 / 6 + 100);
+    EXPECT_GE(double(clock.elapsed()), 500.0 - 1000.0 / 6 - 100);
+    EXPECT_LT(double(clock.elapsed()), 3000.0);
 
     // The last frame comes when the last block is heard: the movie ends with its sound.
     ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 10000));

@@ -74,7 +74,8 @@ TEST(MainMenuBar, CarriesEveryMenuItemWithItsTextAndId)
     MainMenuBar bar(&target);
     const Item sep{QString(), kSeparator};
     const std::vector<std::pair<QString, std::vector<Item>>> expected{
-        {"File(&F)", {{"Open(&O)", 32812}, sep, {"Exit(&E)", 57665}}},
+        {"File(&F)",
+         {{"Open(&O)", 32812}, {"Play DVD", 1036}, {"Open DVD Folder or Image...", 32951}, sep, {"Exit(&E)", 57665}}},
         {"View(&V)", {{"Show/Hide PlayList", 32777}, sep, {"Top Window", 32783}}},
         {"Play(&P)",
          {{"Play/Pause", 1005}, {"Stop", 1011}, sep, {"Prev One", 1006}, {"Next One", 1023}, sep,
@@ -106,7 +107,7 @@ TEST(MainMenuBar, EachItemSendsItsCommandToTheTarget)
         }
     }
     EXPECT_EQ(target.commands, expected);
-    EXPECT_EQ(expected.size(), 15u);
+    EXPECT_EQ(expected.size(), 17u);
 }
 
 TEST(MainMenuBar, ATargetThatIsGoneReceivesNothing)
