@@ -9,6 +9,7 @@
 #include "platform/flash/FlashPlayer.h"
 #include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/StageFraming.h"
+#include "platform/flash/render/BandRasterizer.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/SwfSampleMovies.h"
@@ -95,7 +96,10 @@ const std::shared_ptr<const flash::SwfMovie>& typicalMovie()
     return parsed;
 }
 
-// Steps through the movie and paints every frame as the player paints it (letterbox, stage, vectors).
+// Steps through the movie and paints every frame as the player paints it
+// (letterbox, stage, vectors): with arguments width, height and bands, in
+// that many bands on the pool (one: a single pool thread), or with no third
+// argument, through one painter on the calling thread.
 void renderFrames(benchmark::State& state, const std::shared_ptr<const flash::SwfMovie>& swf)
 {
     QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_ARGB32_Premultiplied);
@@ -103,12 +107,17 @@ void renderFrames(benchmark::State& state, const std::shared_ptr<const flash::Sw
     const QTransform stageToView = flash::StageFraming().stageToView(stage, QSizeF(image.size()));
     auto renderer = flash::makeFrameRenderer(swf);
     const int frames = swf->frameCount();
+    const int bandCount = state.range(2);
+    const flash::BandRasterizer bands(bandCount);
     int frame = 0;
     for (auto _ : state) {
         renderer->showFrame(frame);
-        QPainter painter(&image);
-        flash::StagePainter::paint(painter, image.rect(), stage, swf->backgroundColor, stageToView, renderer.get());
-        painter.end();
+        if (bandCount > 0) {
+            flash::StagePainter::paint(image, stage, swf->backgroundColor, stageToView, renderer.get(), bands);
+        } else {
+            QPainter painter(&image);
+            flash::StagePainter::paint(painter, image.rect(), stage, swf->backgroundColor, stageToView, renderer.get());
+        }
         frame = (frame + 1) % frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -119,13 +128,15 @@ void BM_RenderTypical(benchmark::State& state)
 {
     renderFrames(state, typicalMovie());
 }
-BENCHMARK(BM_RenderTypical)->Args({1280, 720})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderTypical)->ArgsProduct({{1280}, {720}, {0, 1, 2}})->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_RenderDense(benchmark::State& state)
 {
     renderFrames(state, movie());
 }
-BENCHMARK(BM_RenderDense)->Args({1280, 720})->Args({1920, 1080})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderDense)->ArgsProduct({{1280}, {720}, {0, 1, 2}})->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // A jump from the end back to frame 4015: the nearest snapshot and fifteen frames played on.
 void BM_BackwardSeek(benchmark::State& state)
@@ -235,6 +246,44 @@ void BM_PlayerPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlayerPaint)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// A player widget showing its paints.
+class CountingPlayer : public flash::FlashPlayer {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        flash::FlashPlayer::paintEvent(event);
+        ++paints;
+    }
+};
+
+// The player widget at 1280 x 720, shown, playing the dense animation in
+// real time for 30 seconds (720 frames at 24 fps): the CPU time of the whole
+// process (frame clock, timeline, painting on every thread, presenting) for
+// each frame it shows.
+void BM_PlayerPlaysDense(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dense.swf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(denseAnimation());
+    file.close();
+    CountingPlayer player;
+    player.resize(1280, 720);
+    player.show();
+    player.SetMovie(path);
+    for (auto _ : state) {
+        const int shown = player.paints;
+        while (player.paints == shown)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["shown_fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayerPlaysDense)->Iterations(720)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

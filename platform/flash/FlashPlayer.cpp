@@ -5,12 +5,14 @@
 #include "platform/flash/player/FrameClock.h"
 #include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/BandRasterizer.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/sound/MovieSound.h"
 #include "platform/flash/sound/SoundOutput.h"
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QKeyEvent>
@@ -73,6 +75,9 @@ public:
     bool showMenu = true;
     bool allowFullScreen = false;
     bool leftButtonDown = false;
+    // The picture shown, in device pixels, painted in bands on both cores.
+    QImage frame;
+    BandRasterizer bands;
 };
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -355,10 +360,17 @@ void FlashPlayer::onTick()
 
 void FlashPlayer::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    const qreal pixelRatio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+    if (d->frame.size() != pixels)
+        d->frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     const QRectF stage = d->movie ? QRectF(d->movie->header.stageTwips) : QRectF();
     const QColor background = d->movie ? d->movie->backgroundColor : StagePainter::kLetterbox;
-    StagePainter::paint(painter, rect(), stage, background, stageToView(), d->running);
+    const QTransform stageToPixels = stageToView() * QTransform::fromScale(pixelRatio, pixelRatio);
+    StagePainter::paint(d->frame, stage, background, stageToPixels, d->running, d->bands);
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);  // the frame is opaque: a plain copy
+    painter.drawImage(rect(), d->frame);
 }
 
 void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)

@@ -27,6 +27,22 @@ public:
     // coordinates; the background colour is already painted by the caller.
     virtual void paint(QPainter& painter, const QTransform& stageToView) = 0;
 
+    // Readies the frame shown to be painted in `bands` parts at once, each by
+    // paintBand() from a thread of its own. False when this frame can only be
+    // painted by paint(), on the calling thread.
+    virtual bool prepareBands(int bands)
+    {
+        (void)bands;
+        return false;
+    }
+    // Paints part `band` (0..bands-1) of the frame readied by prepareBands():
+    // as paint(), through a painter clipped to that part.
+    virtual void paintBand(QPainter& painter, const QTransform& stageToView, int band)
+    {
+        (void)band;
+        paint(painter, stageToView);
+    }
+
     // The pointer over the stage, in twips, for buttons; `buttonDown` is the left button.
     virtual void pointerMoved(QPointF stageTwips, bool buttonDown)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/flash/player/ScriptHost.h"
 #include "platform/flash/player/SoundTriggers.h"
+#include "platform/flash/render/BandPreparation.h"
 #include "platform/flash/render/DisplayListPainter.h"
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/SwfRecords.h"
@@ -593,6 +594,23 @@ void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
     DisplayListPainter painterOfList(painter, &m_rasterCache);
     painterOfList.setFocus(m_focus);
     painterOfList.paint(m_root->children, stageToView, m_root->drawing.get());
+}
+
+bool RunningMovie::prepareBands(int bands)
+{
+    if ((m_root->drawing && !m_root->drawing->isEmpty()) || !prepareForBands(m_root->children))
+        return false;
+    m_dictionary.bitmapMemory().startPaint();
+    m_bandCaches.resize(static_cast<size_t>(bands));
+    for (auto& cache : m_bandCaches)
+        if (!cache)
+            cache = std::make_unique<RasterCache>();
+    return true;
+}
+
+void RunningMovie::paintBand(QPainter& painter, const QTransform& stageToView, int band)
+{
+    DisplayListPainter(painter, m_bandCaches[static_cast<size_t>(band)].get()).paint(m_root->children, stageToView);
 }
 
 void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)

@@ -82,6 +82,8 @@ public:
     // playing, any other a jump.
     void showFrame(int frame) override;
     void paint(QPainter& painter, const QTransform& stageToView) override;
+    bool prepareBands(int bands) override;
+    void paintBand(QPainter& painter, const QTransform& stageToView, int band) override;
     void pointerMoved(QPointF stageTwips, bool buttonDown) override;
 
     // For scripts.
@@ -181,6 +183,7 @@ private:
     int m_initActionsQueuedTo = -1;
 
     RasterCache m_rasterCache;
+    std::vector<std::unique_ptr<RasterCache>> m_bandCaches;  // one per band: each band's pixels are its own
     double m_clockMs = 0.0;
     DisplayObject* m_focus = nullptr;
     InputDispatcher m_input{*this};

@@ -387,7 +387,10 @@ void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransf
     QRect area = m_visibleDevice;  // alpha and erase reach wherever the parent's layer does
     if (!changesBelow) {
         const QRect painted = paintedBoundsOf(object, toDevice, m_viewScale).toAlignedRect();
-        area = painted.marginsAdded(reach + QMargins(2, 2, 2, 2)) & m_visibleDevice.marginsAdded(reach);
+        // What shows at the edge of the clip may come from as far beyond it as
+        // the filters carry it, either way (a shadow falls one way).
+        const QMargins inward(reach.right(), reach.bottom(), reach.left(), reach.top());
+        area = painted.marginsAdded(reach + QMargins(2, 2, 2, 2)) & m_visibleDevice.marginsAdded(reach + inward);
     }
     if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
         return;

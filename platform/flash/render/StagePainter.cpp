@@ -1,7 +1,9 @@
 #include "platform/flash/render/StagePainter.h"
 
 #include "platform/flash/player/FrameRenderer.h"
+#include "platform/flash/render/BandRasterizer.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace flash {
@@ -9,17 +11,38 @@ namespace flash {
 void StagePainter::paint(QPainter& painter, const QRect& view, const QRectF& stageTwips, const QColor& background,
                          const QTransform& stageToView, FrameRenderer* renderer)
 {
+    paintStage(painter, view, renderer ? stageTwips : QRectF(), background, stageToView,
+               [&](QPainter& p) { renderer->paint(p, stageToView); });
+}
+
+void StagePainter::paint(QImage& image, const QRectF& stageTwips, const QColor& background,
+                         const QTransform& stageToView, FrameRenderer* renderer, const BandRasterizer& bands)
+{
+    if (!renderer || !renderer->prepareBands(bands.bandCount())) {
+        QPainter painter(&image);
+        paint(painter, image.rect(), stageTwips, background, stageToView, renderer);
+        return;
+    }
+    bands.paint(image, [&](QPainter& painter, int band) {
+        paintStage(painter, image.rect(), stageTwips, background, stageToView,
+                   [&](QPainter& p) { renderer->paintBand(p, stageToView, band); });
+    });
+}
+
+void StagePainter::paintStage(QPainter& painter, const QRect& view, const QRectF& stageTwips,
+                              const QColor& background, const QTransform& stageToView, const Content& content)
+{
     painter.fillRect(view, kLetterbox);
-    if (!renderer || stageTwips.isEmpty())
+    if (stageTwips.isEmpty())
         return;
     const QRectF stageInView = stageToView.mapRect(stageTwips).intersected(QRectF(view));
     if (stageInView.isEmpty())
         return;
     painter.save();
-    painter.setClipRect(stageInView);
+    painter.setClipRect(stageInView, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     painter.fillRect(stageInView, background);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer->paint(painter, stageToView);
+    content(painter);
     painter.restore();
 }
 

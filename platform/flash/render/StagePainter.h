@@ -5,10 +5,14 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <functional>
+
+class QImage;
 class QPainter;
 
 namespace flash {
 
+class BandRasterizer;
 class FrameRenderer;
 
 // Paints one frame into a view: the letterbox, the stage in the movie's
@@ -20,6 +24,15 @@ public:
     // `renderer` may be null (no movie loaded): only the letterbox is painted.
     static void paint(QPainter& painter, const QRect& view, const QRectF& stageTwips, const QColor& background,
                       const QTransform& stageToView, FrameRenderer* renderer);
+    // The same over the whole of `image`, its bands painted at once by
+    // `bands` when the renderer allows it, else on this thread.
+    static void paint(QImage& image, const QRectF& stageTwips, const QColor& background,
+                      const QTransform& stageToView, FrameRenderer* renderer, const BandRasterizer& bands);
+
+private:
+    using Content = std::function<void(QPainter& painter)>;
+    static void paintStage(QPainter& painter, const QRect& view, const QRectF& stageTwips, const QColor& background,
+                           const QTransform& stageToView, const Content& content);
 };
 
 }  // namespace flash

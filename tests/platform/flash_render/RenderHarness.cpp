@@ -2,6 +2,7 @@
 
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/BandRasterizer.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/swf/SwfParser.h"
 
@@ -34,6 +35,16 @@ QImage RenderedMovie::paint(QSize size)
     flash::StagePainter::paint(painter, image.rect(), stage, m_movie->backgroundColor,
                                framing.stageToView(stage, QSizeF(size)), m_renderer.get());
     painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage RenderedMovie::paintInBands(QSize size, int bands)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QRectF stage(m_movie->header.stageTwips);
+    const flash::StageFraming framing;
+    flash::StagePainter::paint(image, stage, m_movie->backgroundColor, framing.stageToView(stage, QSizeF(size)),
+                               m_renderer.get(), flash::BandRasterizer(bands));
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -23,6 +23,8 @@ public:
     // Frame `frame` reached as the player's GotoFrame reaches it after loading.
     void gotoFrame(int frame);
     QImage paint(QSize size = QSize(100, 100));
+    // The same painted in `bands` horizontal bands at once, as the player widget paints.
+    QImage paintInBands(QSize size, int bands);
 
     flash::FrameRenderer& renderer() { return *m_renderer; }
     const flash::SwfMovie& movie() const { return *m_movie; }

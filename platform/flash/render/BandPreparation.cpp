@@ -1,0 +1,127 @@
+#include "platform/flash/render/BandPreparation.h"
+
+#include "platform/flash/render/StrokeStyle.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <span>
+
+namespace flash {
+
+namespace {
+
+class Preparation {
+public:
+    Preparation() : m_scratch(1, 1, QImage::Format_ARGB32_Premultiplied), m_painter(&m_scratch) {}
+
+    bool list(const DisplayList& objects)
+    {
+        for (const auto& object : objects)
+            if (!this->object(*object))
+                return false;
+        return true;
+    }
+
+    // A morph shape's cache of frames may have been emptied while later
+    // frames were made: then a band would make one again.
+    bool morphFramesKept() const
+    {
+        return std::all_of(m_morphs.begin(), m_morphs.end(),
+                           [](const MorphUse& use) { return &use.morph->at(use.ratio) == use.frame; });
+    }
+
+private:
+    bool object(const DisplayObject& object)
+    {
+        if (object.textField || object.drawing)
+            return false;
+        const Character* c = object.character.get();
+        if (c) {
+            switch (c->kind) {
+            case Character::Kind::Shape: {
+                const auto* shape = static_cast<const ShapeCharacter*>(c);
+                if (!shapePaths(shape->styles, shape->paths))
+                    return false;
+                break;
+            }
+            case Character::Kind::MorphShape: {
+                const auto* morph = static_cast<const MorphShapeCharacter*>(c);
+                const auto& frame = morph->at(object.ratio);
+                m_morphs.push_back({morph, object.ratio, &frame});
+                if (!shapePaths(std::span(&frame.styles, 1), frame.paths))
+                    return false;
+                break;
+            }
+            case Character::Kind::Text:
+                for (const TextRun& run : static_cast<const TextCharacter*>(c)->runs)
+                    path(run.path);
+                break;
+            case Character::Kind::Sprite:
+            case Character::Kind::Button:
+            case Character::Kind::Font:
+                break;
+            case Character::Kind::Bitmap:
+            case Character::Kind::EditText:
+            case Character::Kind::Video:
+                return false;
+            }
+        }
+        return list(object.children);
+    }
+
+    bool shapePaths(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
+    {
+        for (size_t g = 0; g < paths.size() && g < styles.size(); ++g) {
+            for (const FillStyle& fill : styles[g].fills)
+                if (fill.kind == FillStyle::Kind::Bitmap)
+                    return false;
+            for (const FillPath& fill : paths[g].fills)
+                path(fill.path);
+            for (const LinePath& line : paths[g].lines) {
+                path(line.path);
+                if (static_cast<size_t>(line.style) >= styles[g].lines.size())
+                    continue;
+                const LineStyle& style = styles[g].lines[static_cast<size_t>(line.style)];
+                if (style.hasFill && style.fill.kind == FillStyle::Kind::Bitmap)
+                    return false;
+                if (!line.outlineMade) {
+                    line.outline = StrokeStyle::outline(line.path, style, style.width);
+                    line.outlineMade = true;
+                }
+                path(line.outline);
+            }
+        }
+        return true;
+    }
+
+    // Qt computes a path's bounds and its vector form for the paint engine on
+    // first use and keeps them in the path's shared data; a fill into a
+    // scratch pixel makes both.
+    void path(const QPainterPath& path)
+    {
+        path.controlPointRect();
+        path.boundingRect();
+        m_painter.fillPath(path, Qt::black);
+    }
+
+    struct MorphUse {
+        const MorphShapeCharacter* morph;
+        uint16_t ratio;
+        const MorphShapeCharacter::Frame* frame;
+    };
+    std::vector<MorphUse> m_morphs;
+    QImage m_scratch;
+    QPainter m_painter;
+};
+
+}  // namespace
+
+bool prepareForBands(const DisplayList& list)
+{
+    Preparation preparation;
+    return preparation.list(list) && preparation.morphFramesKept();
+}
+
+}  // namespace flash

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+
+#include <functional>
+
+class QImage;
+class QPainter;
+
+namespace flash {
+
+// Paints one picture in horizontal bands at once, one band per core, on the
+// threads of Qt's global pool. Each band gets its own painter on the same
+// pixels, clipped to its rows, and the call returns when all are painted.
+// Painting from the pool also keeps Qt from splitting every fill of a band
+// across threads again, which costs more than it saves.
+class BandRasterizer {
+public:
+    // `bands` below 1: one per core.
+    explicit BandRasterizer(int bands = 0);
+
+    int bandCount() const { return m_bands; }
+    // The rows of `band` in a picture `height` pixels high.
+    QRect bandRect(int band, QSize size) const;
+
+    // Calls `paint` once for each band, from a pool thread, with a painter on
+    // `image` clipped to the band (image coordinates, no other state).
+    void paint(QImage& image, const std::function<void(QPainter& painter, int band)>& paint) const;
+
+private:
+    int m_bands = 1;
+};
+
+}  // namespace flash
