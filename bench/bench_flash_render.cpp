@@ -113,7 +113,7 @@ void renderFrames(benchmark::State& state, const std::shared_ptr<const flash::Sw
     for (auto _ : state) {
         renderer->showFrame(frame);
         if (bandCount > 0) {
-            flash::StagePainter::paint(image, stage, swf->backgroundColor, stageToView, renderer.get(), bands);
+            flash::StagePainter::paint(image, image.rect(), stage, swf->backgroundColor, stageToView, renderer.get(), bands);
         } else {
             QPainter painter(&image);
             flash::StagePainter::paint(painter, image.rect(), stage, swf->backgroundColor, stageToView, renderer.get());

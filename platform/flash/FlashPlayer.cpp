@@ -6,6 +6,7 @@
 #include "platform/flash/player/KeyCodes.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/BandRasterizer.h"
+#include "platform/flash/render/FrameDamage.h"
 #include "platform/flash/render/StagePainter.h"
 #include "platform/flash/sound/MovieSound.h"
 #include "platform/flash/sound/SoundOutput.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -75,9 +77,34 @@ public:
     bool showMenu = true;
     bool allowFullScreen = false;
     bool leftButtonDown = false;
-    // The picture shown, in device pixels, painted in bands on both cores.
+    // The picture shown, in device pixels, painted in bands on both cores;
+    // a new frame repaints only what changed in it.
     QImage frame;
     BandRasterizer bands;
+    FrameDamage damage;
+
+    static QTransform stageToPixels(const FlashPlayer& player)
+    {
+        const qreal ratio = player.devicePixelRatioF();
+        return player.stageToView() * QTransform::fromScale(ratio, ratio);
+    }
+
+    // Asks for a repaint of what changed on the stage since the last paint.
+    void updateChanged(FlashPlayer& player) const
+    {
+        if (!running) {
+            player.update();
+            return;
+        }
+        const qreal ratio = player.devicePixelRatioF();
+        const QRect view(QPoint(0, 0), (QSizeF(player.size()) * ratio).toSize());
+        QRegion changed;
+        for (const QRect& pixels : damage.since(running->displayList(), running->root().drawing.get(),
+                                                stageToPixels(player), view))
+            changed += QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio, pixels.height() / ratio)
+                           .toAlignedRect();
+        player.update(changed);
+    }
 };
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -352,22 +379,33 @@ void FlashPlayer::onTick()
     } else if (d->output && !d->output->isPaused() && !d->running->isPlaying()) {
         d->sound->stopStream();  // a script stopped the root, and its stream with it
     }
-    update();
+    d->updateChanged(*this);
     updatePointerShape();
     if (d->running->currentFrame() != before || d->running->reachedEnd())
         emit frameChanged(d->running->currentFrame());
 }
 
-void FlashPlayer::paintEvent(QPaintEvent*)
+void FlashPlayer::paintEvent(QPaintEvent* event)
 {
     const qreal pixelRatio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
-    if (d->frame.size() != pixels)
+    QRegion area;
+    if (d->frame.size() != pixels) {
         d->frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        area = d->frame.rect();
+    } else {
+        for (const QRect& r : event->region())
+            area += QRectF(r.x() * pixelRatio, r.y() * pixelRatio, r.width() * pixelRatio, r.height() * pixelRatio)
+                        .toAlignedRect();
+    }
     const QRectF stage = d->movie ? QRectF(d->movie->header.stageTwips) : QRectF();
     const QColor background = d->movie ? d->movie->backgroundColor : StagePainter::kLetterbox;
-    const QTransform stageToPixels = stageToView() * QTransform::fromScale(pixelRatio, pixelRatio);
-    StagePainter::paint(d->frame, stage, background, stageToPixels, d->running, d->bands);
+    const QTransform stageToPixels = Private::stageToPixels(*this);
+    StagePainter::paint(d->frame, area, stage, background, stageToPixels, d->running, d->bands);
+    if (d->running)
+        d->damage.record(d->running->displayList(), stageToPixels, d->frame.rect());
+    else
+        d->damage.reset();
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);  // the frame is opaque: a plain copy
     painter.drawImage(rect(), d->frame);
@@ -383,7 +421,7 @@ void FlashPlayer::sendPointer(const QPointF& viewPos, bool buttonDown)
         return;
     const int before = d->running->currentFrame();
     d->running->pointerMoved(viewToStage.map(viewPos), buttonDown);
-    update();
+    d->updateChanged(*this);
     updatePointerShape();
     if (d->running->currentFrame() != before)
         emit frameChanged(d->running->currentFrame());

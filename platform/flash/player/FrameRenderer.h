@@ -27,13 +27,15 @@ public:
     // coordinates; the background colour is already painted by the caller.
     virtual void paint(QPainter& painter, const QTransform& stageToView) = 0;
 
-    // Readies the frame shown to be painted in `bands` parts at once, each by
-    // paintBand() from a thread of its own. False when this frame can only be
-    // painted by paint(), on the calling thread.
-    virtual bool prepareBands(int bands)
+    // Readies the frame shown to be painted in parts at once, each by
+    // paintBand() from a thread of its own, and says in how many of the
+    // `bands` asked for: all of them, one (painted away from the calling
+    // thread, but by one thread at a time), or none: then only paint() on
+    // the calling thread paints this frame.
+    virtual int prepareBands(int bands)
     {
         (void)bands;
-        return false;
+        return 0;
     }
     // Paints part `band` (0..bands-1) of the frame readied by prepareBands():
     // as paint(), through a painter clipped to that part.

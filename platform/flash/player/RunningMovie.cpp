@@ -596,21 +596,25 @@ void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
     painterOfList.paint(m_root->children, stageToView, m_root->drawing.get());
 }
 
-bool RunningMovie::prepareBands(int bands)
+int RunningMovie::prepareBands(int bands)
 {
-    if ((m_root->drawing && !m_root->drawing->isEmpty()) || !prepareForBands(m_root->children))
-        return false;
+    BandUse use = prepareForBands(m_root->children);
+    if (use == BandUse::CallingThread)
+        return 0;
+    if (m_root->drawing && !m_root->drawing->isEmpty())
+        use = BandUse::OneThread;
     m_dictionary.bitmapMemory().startPaint();
     m_bandCaches.resize(static_cast<size_t>(bands));
     for (auto& cache : m_bandCaches)
         if (!cache)
             cache = std::make_unique<RasterCache>();
-    return true;
+    return use == BandUse::Parallel ? bands : 1;
 }
 
 void RunningMovie::paintBand(QPainter& painter, const QTransform& stageToView, int band)
 {
-    DisplayListPainter(painter, m_bandCaches[static_cast<size_t>(band)].get()).paint(m_root->children, stageToView);
+    DisplayListPainter(painter, m_bandCaches[static_cast<size_t>(band)].get())
+        .paint(m_root->children, stageToView, m_root->drawing.get());
 }
 
 void RunningMovie::pointerMoved(QPointF stageTwips, bool buttonDown)

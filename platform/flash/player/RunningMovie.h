@@ -82,7 +82,7 @@ public:
     // playing, any other a jump.
     void showFrame(int frame) override;
     void paint(QPainter& painter, const QTransform& stageToView) override;
-    bool prepareBands(int bands) override;
+    int prepareBands(int bands) override;
     void paintBand(QPainter& painter, const QTransform& stageToView, int band) override;
     void pointerMoved(QPointF stageTwips, bool buttonDown) override;
 

@@ -16,6 +16,7 @@ class Preparation {
 public:
     Preparation() : m_scratch(1, 1, QImage::Format_ARGB32_Premultiplied), m_painter(&m_scratch) {}
 
+    // False once something must be painted on the calling thread.
     bool list(const DisplayList& objects)
     {
         for (const auto& object : objects)
@@ -23,6 +24,9 @@ public:
                 return false;
         return true;
     }
+
+    BandUse use() const { return m_use; }
+    void limitTo(BandUse use) { m_use = std::max(m_use, use); }
 
     // A morph shape's cache of frames may have been emptied while later
     // frames were made: then a band would make one again.
@@ -35,23 +39,23 @@ public:
 private:
     bool object(const DisplayObject& object)
     {
-        if (object.textField || object.drawing)
+        if (object.textField)
             return false;
+        if (object.drawing)
+            limitTo(BandUse::OneThread);
         const Character* c = object.character.get();
         if (c) {
             switch (c->kind) {
             case Character::Kind::Shape: {
                 const auto* shape = static_cast<const ShapeCharacter*>(c);
-                if (!shapePaths(shape->styles, shape->paths))
-                    return false;
+                shapePaths(shape->styles, shape->paths);
                 break;
             }
             case Character::Kind::MorphShape: {
                 const auto* morph = static_cast<const MorphShapeCharacter*>(c);
                 const auto& frame = morph->at(object.ratio);
                 m_morphs.push_back({morph, object.ratio, &frame});
-                if (!shapePaths(std::span(&frame.styles, 1), frame.paths))
-                    return false;
+                shapePaths(std::span(&frame.styles, 1), frame.paths);
                 break;
             }
             case Character::Kind::Text:
@@ -62,21 +66,23 @@ private:
             case Character::Kind::Button:
             case Character::Kind::Font:
                 break;
-            case Character::Kind::Bitmap:
             case Character::Kind::EditText:
-            case Character::Kind::Video:
                 return false;
+            case Character::Kind::Bitmap:
+            case Character::Kind::Video:
+                limitTo(BandUse::OneThread);
+                break;
             }
         }
         return list(object.children);
     }
 
-    bool shapePaths(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
+    void shapePaths(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths)
     {
         for (size_t g = 0; g < paths.size() && g < styles.size(); ++g) {
             for (const FillStyle& fill : styles[g].fills)
                 if (fill.kind == FillStyle::Kind::Bitmap)
-                    return false;
+                    limitTo(BandUse::OneThread);
             for (const FillPath& fill : paths[g].fills)
                 path(fill.path);
             for (const LinePath& line : paths[g].lines) {
@@ -85,7 +91,7 @@ private:
                     continue;
                 const LineStyle& style = styles[g].lines[static_cast<size_t>(line.style)];
                 if (style.hasFill && style.fill.kind == FillStyle::Kind::Bitmap)
-                    return false;
+                    limitTo(BandUse::OneThread);
                 if (!line.outlineMade) {
                     line.outline = StrokeStyle::outline(line.path, style, style.width);
                     line.outlineMade = true;
@@ -93,7 +99,6 @@ private:
                 path(line.outline);
             }
         }
-        return true;
     }
 
     // Qt computes a path's bounds and its vector form for the paint engine on
@@ -112,16 +117,21 @@ private:
         const MorphShapeCharacter::Frame* frame;
     };
     std::vector<MorphUse> m_morphs;
+    BandUse m_use = BandUse::Parallel;
     QImage m_scratch;
     QPainter m_painter;
 };
 
 }  // namespace
 
-bool prepareForBands(const DisplayList& list)
+BandUse prepareForBands(const DisplayList& list)
 {
     Preparation preparation;
-    return preparation.list(list) && preparation.morphFramesKept();
+    if (!preparation.list(list))
+        return BandUse::CallingThread;
+    if (!preparation.morphFramesKept())
+        preparation.limitTo(BandUse::OneThread);
+    return preparation.use();
 }
 
 }  // namespace flash

@@ -10,17 +10,24 @@
 
 namespace flash {
 
-BandRasterizer::BandRasterizer(int bands) : m_bands(bands > 0 ? bands : std::max(1, QThread::idealThreadCount())) {}
+namespace {
 
-QRect BandRasterizer::bandRect(int band, QSize size) const
+// The rows of `band` of `bands` in a picture of `size`.
+QRect bandRect(int band, int bands, QSize size)
 {
-    const int top = size.height() * band / m_bands;
-    const int bottom = size.height() * (band + 1) / m_bands;
+    const int top = size.height() * band / bands;
+    const int bottom = size.height() * (band + 1) / bands;
     return QRect(0, top, size.width(), bottom - top);
 }
 
-void BandRasterizer::paint(QImage& image, const std::function<void(QPainter& painter, int band)>& paint) const
+}  // namespace
+
+BandRasterizer::BandRasterizer(int bands) : m_bands(bands > 0 ? bands : std::max(1, QThread::idealThreadCount())) {}
+
+void BandRasterizer::paint(QImage& image, int bands,
+                           const std::function<void(QPainter& painter, int band)>& paint) const
 {
+    bands = std::clamp(bands, 1, m_bands);
     if (image.isNull())
         return;
     // Each band paints through an image of its own over the same pixels, so
@@ -30,8 +37,8 @@ void BandRasterizer::paint(QImage& image, const std::function<void(QPainter& pai
     const qsizetype bytesPerLine = image.bytesPerLine();
     const QImage::Format format = image.format();
     QSemaphore done;
-    for (int band = 0; band < m_bands; ++band) {
-        const QRect rows = bandRect(band, size);
+    for (int band = 0; band < bands; ++band) {
+        const QRect rows = bandRect(band, bands, size);
         QThreadPool::globalInstance()->start([&, band, rows] {
             if (!rows.isEmpty()) {
                 QImage view(pixels, size.width(), size.height(), bytesPerLine, format);
@@ -42,7 +49,7 @@ void BandRasterizer::paint(QImage& image, const std::function<void(QPainter& pai
             done.release();
         });
     }
-    done.acquire(m_bands);
+    done.acquire(bands);
 }
 
 }  // namespace flash

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QRect>
-
 #include <functional>
 
 class QImage;
@@ -20,12 +18,11 @@ public:
     explicit BandRasterizer(int bands = 0);
 
     int bandCount() const { return m_bands; }
-    // The rows of `band` in a picture `height` pixels high.
-    QRect bandRect(int band, QSize size) const;
 
-    // Calls `paint` once for each band, from a pool thread, with a painter on
-    // `image` clipped to the band (image coordinates, no other state).
-    void paint(QImage& image, const std::function<void(QPainter& painter, int band)>& paint) const;
+    // Calls `paint` once for each of `bands` bands (at most bandCount()),
+    // from a pool thread, with a painter on `image` clipped to the band
+    // (image coordinates, no other state).
+    void paint(QImage& image, int bands, const std::function<void(QPainter& painter, int band)>& paint) const;
 
 private:
     int m_bands = 1;

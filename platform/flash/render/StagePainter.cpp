@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 namespace flash {
 
@@ -15,15 +16,23 @@ void StagePainter::paint(QPainter& painter, const QRect& view, const QRectF& sta
                [&](QPainter& p) { renderer->paint(p, stageToView); });
 }
 
-void StagePainter::paint(QImage& image, const QRectF& stageTwips, const QColor& background,
+void StagePainter::paint(QImage& image, const QRegion& area, const QRectF& stageTwips, const QColor& background,
                          const QTransform& stageToView, FrameRenderer* renderer, const BandRasterizer& bands)
 {
-    if (!renderer || !renderer->prepareBands(bands.bandCount())) {
+    if (area.isEmpty())
+        return;
+    const bool whole = area.contains(image.rect());
+    const int parts = renderer ? renderer->prepareBands(bands.bandCount()) : 0;
+    if (parts == 0) {
         QPainter painter(&image);
+        if (!whole)
+            painter.setClipRegion(area);
         paint(painter, image.rect(), stageTwips, background, stageToView, renderer);
         return;
     }
-    bands.paint(image, [&](QPainter& painter, int band) {
+    bands.paint(image, parts, [&](QPainter& painter, int band) {
+        if (!whole)
+            painter.setClipRegion(area, Qt::IntersectClip);
         paintStage(painter, image.rect(), stageTwips, background, stageToView,
                    [&](QPainter& p) { renderer->paintBand(p, stageToView, band); });
     });

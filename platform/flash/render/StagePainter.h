@@ -9,6 +9,7 @@
 
 class QImage;
 class QPainter;
+class QRegion;
 
 namespace flash {
 
@@ -24,9 +25,10 @@ public:
     // `renderer` may be null (no movie loaded): only the letterbox is painted.
     static void paint(QPainter& painter, const QRect& view, const QRectF& stageTwips, const QColor& background,
                       const QTransform& stageToView, FrameRenderer* renderer);
-    // The same over the whole of `image`, its bands painted at once by
-    // `bands` when the renderer allows it, else on this thread.
-    static void paint(QImage& image, const QRectF& stageTwips, const QColor& background,
+    // The same over the pixels of `image` in `area` (the rest is left as it
+    // is), painted by `bands` in as many bands at once as the renderer
+    // allows, or on this thread when it asks.
+    static void paint(QImage& image, const QRegion& area, const QRectF& stageTwips, const QColor& background,
                       const QTransform& stageToView, FrameRenderer* renderer, const BandRasterizer& bands);
 
 private:

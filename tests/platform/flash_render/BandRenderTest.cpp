@@ -136,7 +136,7 @@ QByteArray filteredShapes()
 struct BandCase {
     std::string name;
     std::function<QByteArray()> movie;
-    bool paintsInBands;  // false: something in it is painted on one thread
+    bool paintsInBands;  // false: something in it is painted by one thread
 };
 
 class BandRender : public ::testing::TestWithParam<BandCase> {};
@@ -152,7 +152,7 @@ TEST_P(BandRender, BandsPaintWhatOnePainterPaints)
             for (int frame = 0; frame < kFrames; ++frame) {
                 single.showFrame(frame);
                 banded.showFrame(frame);
-                EXPECT_EQ(banded.renderer().prepareBands(bands), GetParam().paintsInBands);
+                EXPECT_EQ(banded.renderer().prepareBands(bands), GetParam().paintsInBands ? bands : 1);
                 const QImage expected = single.paint(view);
                 EXPECT_LE(largestDifference(banded.paintInBands(view, bands), expected), 2)
                     << bands << " bands, frame " << frame << " at " << view.width() << "x" << view.height();

@@ -43,7 +43,7 @@ QImage RenderedMovie::paintInBands(QSize size, int bands)
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     const QRectF stage(m_movie->header.stageTwips);
     const flash::StageFraming framing;
-    flash::StagePainter::paint(image, stage, m_movie->backgroundColor, framing.stageToView(stage, QSizeF(size)),
+    flash::StagePainter::paint(image, image.rect(), stage, m_movie->backgroundColor, framing.stageToView(stage, QSizeF(size)),
                                m_renderer.get(), flash::BandRasterizer(bands));
     return image.convertToFormat(QImage::Format_ARGB32);
 }
