@@ -38,7 +38,7 @@ function(korvane_add_test)
   if(T_ENVIRONMENT)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
     file(CONFIGURE OUTPUT ${script} @ONLY
-      CONTENT "set_tests_properties(\${@T_NAME@_TESTS} PROPERTIES ENVIRONMENT [==[@T_ENVIRONMENT@]==])\n")
+      CONTENT "if(@T_NAME@_TESTS)\n  set_tests_properties(\${@T_NAME@_TESTS} PROPERTIES ENVIRONMENT [==[@T_ENVIRONMENT@]==])\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
   endif()
 endfunction()
