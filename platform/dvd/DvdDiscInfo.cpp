@@ -126,9 +126,9 @@ struct ChainPlace {
 bool isPlayableSubLink(int link, const pgc_t& pgc)
 {
     switch (link) {
-    case 10: return pgc.next_pgc_nr != 0;
-    case 11: return pgc.prev_pgc_nr != 0;
-    case 12: return pgc.goup_pgc_nr != 0;
+    case 10: return pgc.next_pgc_nr != 0;  // LinkNextPGC
+    case 11: return pgc.prev_pgc_nr != 0;  // LinkPrevPGC
+    case 12: return pgc.goup_pgc_nr != 0;  // LinkGoUpPGC
     default: return true;
     }
 }
@@ -203,10 +203,13 @@ bool arePlayableCommands(const pgc_t& pgc, const ChainPlace& place)
         return true;
     const std::pair<const vm_cmd_t*, int> lists[] = {
         {table->pre_cmds, table->nr_of_pre}, {table->post_cmds, table->nr_of_post}, {table->cell_cmds, table->nr_of_cell}};
-    for (const auto& [commands, count] : lists)
+    for (const auto& [commands, count] : lists) {
+        if (count > 0 && !commands)
+            return false;
         for (int i = 0; i < count; ++i)
             if (!isPlayableCommand(commands[i], pgc, place))
                 return false;
+    }
     return true;
 }
 
