@@ -291,8 +291,8 @@ void DisplayListPainter::paintMasked(const DisplayList& list, size_t& index, con
         QPainter painter(&layer);
         layerPainter(painter).paintRange(list, index, mask.clipDepth, world * m_deviceBase * deviceToLayer, cx);
     }
-    QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    coverage.fill(Qt::transparent);
+    QImage coverage(area.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
     {
         QPainter painter(&coverage);
         DisplayListPainter covering = layerPainter(painter);

@@ -97,6 +97,7 @@ TEST(ImportAssets, CharactersComeOnlyFromFilesBesideTheMovie)
         {"file:lib.swf", false},
         {"escape.swf", false},
         {"missing.swf", false},
+        {"main.swf", false},  // itself
         {"lib.swf", false, 1, "Nothing"},
     };
     const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
