@@ -10,8 +10,9 @@ namespace flash {
 // Paints one picture in horizontal bands at once, one band per core, on the
 // threads of Qt's global pool. Each band gets its own painter on the same
 // pixels, clipped to its rows, and the call returns when all are painted.
-// Painting from the pool also keeps Qt from splitting every fill of a band
-// across threads again, which costs more than it saves.
+// Painting from the pool also keeps Qt from handing the blending of each
+// large fill to its pool in pieces and waiting for them, which costs more
+// CPU than it saves.
 class BandRasterizer {
 public:
     // `bands` below 1: one per core.
