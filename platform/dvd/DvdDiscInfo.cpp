@@ -109,6 +109,25 @@ bool hasReadableTitleTable(dvd_reader_t* reader)
     return titles > 0 && lastByte + 1 >= 8 + titles * 12 && table + lastByte < size;
 }
 
+// libdvdread reads an information file as what its identifier says it is: a
+// title set's file that says it is the video manager's would have its title
+// search table read, and freed twice when damaged. A title set's file (or,
+// without it, its backup) must say it is a title set's.
+bool isTitleSetInformation(dvd_reader_t* reader, int titleSet)
+{
+    struct FileCloser {
+        void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
+    };
+    std::unique_ptr<dvd_file_t, FileCloser> file(DVDOpenFile(reader, titleSet, DVD_READ_INFO_FILE));
+    if (!file)
+        file.reset(DVDOpenFile(reader, titleSet, DVD_READ_INFO_BACKUP_FILE));
+    if (!file)
+        return true;  // libdvdread finds neither and says so
+    const QByteArray identifier("DVDVIDEO-VTS");
+    QByteArray read(identifier.size(), '\0');
+    return DVDReadBytes(file.get(), read.data(), size_t(read.size())) == read.size() && read == identifier;
+}
+
 bool hasMenuUnits(const ifo_handle_t* ifo) { return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0; }
 
 // Where libdvdnav's virtual machine runs a program chain's commands.
@@ -363,7 +382,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     const int titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
     std::vector<Ifo> sets;
     for (int set = 1; set <= titleSets; ++set) {
-        Ifo vts(ifoOpen(reader.get(), set));
+        Ifo vts(isTitleSetInformation(reader.get(), set) ? ifoOpen(reader.get(), set) : nullptr);
         if (!vts || !vts->vtsi_mat || !isWholeInformationFile(vts.get(), set, fewestMenuChains(vmg.get())))
             return fail(QStringLiteral("%1: the information of title set %2 (VTS_%3_0.IFO) is missing or damaged")
                             .arg(device)

@@ -151,6 +151,24 @@ TEST(DvdDamagedDisc, ACutTitleSearchTableIsAnInvalidVolume)
     expectInvalidVolume(disc, "VIDEO_TS.IFO");
 }
 
+// A title set's information file that is a damaged copy of VIDEO_TS.IFO
+// (found by fuzzing): libdvdread read it as the video manager's and freed
+// its cut title search table twice.
+TEST(DvdDamagedDisc, ATitleSetFileThatIsTheVideoManagersIsAnInvalidVolume)
+{
+    REQUIRE_DVD_FIXTURES();
+    QTemporaryDir scratch;
+    const QString disc = damagedDisc(scratch, "VTS_02_0", [](QByteArray& ifo) {
+        QFile manager(dvdFixture(QStringLiteral("menu")) + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+        ASSERT_TRUE(manager.open(QIODevice::ReadOnly));
+        ifo = manager.readAll();
+        const qint64 table = qint64(bigEndian32(ifo, 0xC4)) * 2048;
+        ifo.replace(table, 8, QByteArray(8, '\0'));
+        ifo.truncate(table + 662);
+    });
+    expectInvalidVolume(disc, "VTS_02_0.IFO");
+}
+
 // Where the first command of the first-play chain's command table lies in VIDEO_TS.IFO.
 qint64 firstPlayCommand(const QByteArray& ifo)
 {
