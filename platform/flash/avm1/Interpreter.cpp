@@ -3,6 +3,7 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/FlashPackages.h"
 #include "platform/flash/avm1/Timers.h"
 #include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"
@@ -39,6 +40,7 @@ Interpreter::Interpreter(RunningMovie& movie)
     installXml(*this);
     installInputObjects(*this);
     installClipDragging(*this);
+    installFlashPackages(*this);
     installClassRegistry(*this);
 }
 
