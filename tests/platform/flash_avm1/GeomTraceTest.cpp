@@ -7,7 +7,11 @@
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfInteractive.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,27 @@ TEST(GeomTrace, BitmapsPastTheMemoryBudgetAreInvalidUntilMemoryIsGivenBack)
                            + setNew("c", "BitmapData", {"400", "400"}) + trace("c.width") + setCall("d", "c.clone")
                            + trace("d.width");
     EXPECT_EQ(traceWithBudget(source, 1 << 20), (QStringList{"400", "-1", "400", "-1"}));
+}
+
+TEST(GeomTrace, LoadBitmapCopiesAnExportedPicture)
+{
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 0));
+    picture.setPixelColor(3, 1, QColor(0, 0, 255));
+    SwfWriter swf(100, 100, 12.0, 8);
+    swf.tag(SwfTagBuilder::DefineBitsLossless, SwfTagBuilder::lossless(1, picture, false));
+    swf.tag(56, SwfInteractive::exportAsset(1, QStringLiteral("pic")));
+    const QString source = setCall("b", "BitmapData.loadBitmap", {"\"pic\""}) + trace("b.width") + trace("b.height")
+                           + trace("b.transparent") + traceCall("b.getPixel", {"0", "0"})
+                           + traceCall("b.getPixel", {"3", "1"}) + call("b.setPixel", {"0", "0", "0"})
+                           + setCall("again", "BitmapData.loadBitmap", {"\"pic\""})
+                           + traceCall("again.getPixel", {"0", "0"})
+                           + traceCall("BitmapData.loadBitmap", {"\"nothing\""});
+    swf.tag(12, assembleActions(imports() + source));
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.run(0);
+    EXPECT_EQ(movie.lines, (QStringList{"4", "2", "false", "16711680", "255", "16711680", "undefined"}));
 }
 
 }  // namespace
