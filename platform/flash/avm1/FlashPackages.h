@@ -18,7 +18,6 @@ namespace flash::avm1 {
 
 using Args = std::vector<Value>;
 
-void installFlashPackages(Interpreter& vm);
 void installGeomPoint(Interpreter& vm);
 void installGeomRectangle(Interpreter& vm);
 void installGeomMatrix(Interpreter& vm);

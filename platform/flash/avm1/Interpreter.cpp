@@ -3,7 +3,6 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
-#include "platform/flash/avm1/FlashPackages.h"
 #include "platform/flash/avm1/Timers.h"
 #include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"

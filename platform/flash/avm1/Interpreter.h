@@ -144,6 +144,8 @@ void installDrawing(Interpreter& vm);
 void installColor(Interpreter& vm);
 void installStage(Interpreter& vm);
 void installXml(Interpreter& vm);
+// flash.geom, flash.display.BitmapData, flash.filters and the clip effects they reach.
+void installFlashPackages(Interpreter& vm);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.

@@ -7,6 +7,7 @@
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfFilterBuilder.h"
 #include "tests/support/SwfInteractive.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
@@ -202,6 +203,33 @@ TEST(GeomTrace, LoadBitmapCopiesAnExportedPicture)
     TracedMovie movie(swf.bytes());
     movie.run(0);
     EXPECT_EQ(movie.lines, (QStringList{"4", "2", "false", "16711680", "255", "16711680", "undefined"}));
+}
+
+TEST(GeomTrace, EffectsOfAPlacedClipReadAsFilterObjects)
+{
+    SwfFilterBuilder::Shadow shadow;
+    shadow.color = QColor(255, 0, 0, 128);
+    shadow.distance = 6;
+    shadow.blurX = shadow.blurY = 3;
+    shadow.angleDegrees = 0;
+    SwfTagBuilder::Place place;
+    place.character = 1;
+    place.filters = SwfFilterBuilder::list({SwfFilterBuilder::dropShadow(shadow), SwfFilterBuilder::blur(2, 5, 3)});
+    place.blendMode = 3;
+    place.cacheAsBitmap = true;
+    SwfWriter swf(100, 100, 12.0, 8);
+    swf.tag(SwfTagBuilder::DefineSprite, SwfTagBuilder::sprite(1, {{}}));
+    swf.tag(SwfTagBuilder::PlaceObject3, SwfTagBuilder::placeObject3(place));
+    const QString source = setCall("c", "_root.getInstanceAtDepth", {"-16383"}) + trace("c.filters.length")
+                           + value("c.filters.0") + value("DropShadowFilter") + QStringLiteral("instanceOf\ntrace\n")
+                           + trace("c.filters.0.distance") + trace("c.filters.0.angle") + trace("c.filters.0.color")
+                           + trace("c.filters.0.alpha") + trace("c.filters.0.blurY") + trace("c.filters.1.blurY")
+                           + trace("c.filters.1.quality") + trace("c.blendMode") + trace("c.cacheAsBitmap");
+    swf.tag(12, assembleActions(imports() + source));
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.run(0);
+    EXPECT_EQ(movie.lines, (QStringList{"2", "true", "6", "0", "16711680", "0.502", "3", "5", "3", "multiply", "true"}));
 }
 
 }  // namespace
