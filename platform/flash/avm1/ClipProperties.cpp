@@ -52,6 +52,8 @@ QRectF boundsOf(const DisplayObject& object)
     }
     if (object.drawing)
         bounds |= object.drawing->bounds();
+    if (object.attachedBitmap)
+        bounds |= QRectF(QPointF(0, 0), QSizeF(object.attachedBitmap->surface->size()) * 20.0);
     for (const auto& child : object.children)
         bounds |= child->matrix.mapRect(boundsOf(*child));
     return bounds;

@@ -45,6 +45,7 @@ Interpreter::Interpreter(RunningMovie& movie)
     installInertObjects(*this);
     installInputObjects(*this);
     installClipDragging(*this);
+    installFlashPackages(*this);
     installClassRegistry(*this);
 }
 

@@ -177,6 +177,8 @@ void installInertObjects(Interpreter& vm);
 void requestUrl(Interpreter& vm, const QString& url, const QString& target, uint8_t flags, DisplayObject* base);
 // Loads the variables of `url` into `clip` at the next frame (loadVariables).
 void loadVariablesInto(Interpreter& vm, DisplayObject& clip, const QString& url);
+// flash.geom, flash.display.BitmapData, flash.filters and the clip effects they reach.
+void installFlashPackages(Interpreter& vm);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.

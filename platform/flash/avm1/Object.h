@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace flash {
+class BitmapSurface;
 class DisplayObject;
 }
 
@@ -64,6 +65,7 @@ public:
     DisplayObject* display = nullptr;          // clips: null once the clip left the stage
     QString clipPath;                          // clips: where to look it up again
     Value primitive;                           // Number, String and Boolean objects
+    std::shared_ptr<BitmapSurface> bitmapData;  // BitmapData objects: their pixels
     struct Watch {
         Object* callback = nullptr;
         Value userData;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/flash/player/BitmapSurface.h"
 #include "platform/flash/player/Drawing.h"
 #include "platform/flash/player/TextField.h"
 #include "platform/flash/swf/Characters.h"
@@ -70,6 +71,8 @@ public:
     std::unique_ptr<TextField> textField;
     // Clips: what scripts drew into it, under its children.
     std::unique_ptr<Drawing> drawing;
+    // Clips: a BitmapData it shows (attachBitmap), over its drawing and under its children.
+    std::unique_ptr<AttachedBitmap> attachedBitmap;
 
     // The script object that speaks for it, owned by the script heap.
     void* scriptObject = nullptr;

@@ -375,6 +375,11 @@ void DisplayListPainter::paintCoverage(const DisplayObject& object, const QTrans
         area = coverageOf(object, world);
     if (object.drawing)
         addShapeCoverage(area, object.drawing->paths(), world);
+    if (object.attachedBitmap) {
+        QPainterPath box;
+        box.addRect(QRectF(QPointF(0, 0), QSizeF(object.attachedBitmap->surface->size()) * 20.0));
+        area.addPath(world.map(box));
+    }
     m_painter.setTransform(QTransform());
     m_painter.fillPath(area, Qt::white);
     if (holdsChildren) {
@@ -387,7 +392,7 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
                                const ColorTransform& parentCx)
 {
     const Character* c = object.character.get();
-    if (!c && object.children.empty() && !object.textField && !object.drawing)
+    if (!c && object.children.empty() && !object.textField && !object.drawing && !object.attachedBitmap)
         return;
     const QTransform world = object.matrix * parentWorld;
     if (m_coverageOnly) {
@@ -411,6 +416,8 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
     }
     if (object.drawing)
         paintShape(object.drawing->styles(), object.drawing->paths(), world, cx);
+    if (object.attachedBitmap)
+        paintAttachedBitmap(*object.attachedBitmap, world, cx);
     const Character* c = object.character.get();
     if (!c) {  // a clip made by a script
         size_t index = 0;
@@ -451,6 +458,21 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
     case Character::Kind::Font:
         break;
     }
+}
+
+void DisplayListPainter::paintAttachedBitmap(const AttachedBitmap& bitmap, const QTransform& world,
+                                             const ColorTransform& cx)
+{
+    const QImage& pixels = bitmap.surface->pixels();
+    if (pixels.isNull())
+        return;
+    m_painter.save();
+    m_painter.setTransform(QTransform::fromScale(20.0, 20.0) * world);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, bitmap.smoothing);
+    if (cx.isAlphaOnly())
+        m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
+    m_painter.drawImage(QPointF(0, 0), cx.isIdentity() || cx.isAlphaOnly() ? pixels : cx.apply(pixels));
+    m_painter.restore();
 }
 
 namespace {

@@ -43,6 +43,7 @@ private:
     void paintObject(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     // What the object itself draws, with `world` and `cx` already its own.
     void paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    void paintAttachedBitmap(const AttachedBitmap& bitmap, const QTransform& world, const ColorTransform& cx);
     bool paintNineSliced(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     // An object with filters, a blend mode or a background: drawn into a layer
     // of its own, filtered, then composited.

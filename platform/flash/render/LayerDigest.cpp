@@ -17,6 +17,10 @@ bool addObject(size_t& seed, const DisplayObject& object)
     if ((c && c->kind == Character::Kind::EditText) || object.textField || object.drawing)
         return false;  // scripts change these without the digest seeing it
     combine(seed, std::hash<const void*>()(c));
+    if (object.attachedBitmap) {
+        combine(seed, std::hash<const void*>()(object.attachedBitmap->surface.get()));
+        combine(seed, object.attachedBitmap->surface->version());
+    }
     for (double v : {object.matrix.m11(), object.matrix.m12(), object.matrix.m21(), object.matrix.m22(),
                      object.matrix.dx(), object.matrix.dy()})
         combine(seed, std::hash<double>()(v));

@@ -64,7 +64,9 @@ QRectF ownBounds(const DisplayObject& object)
 {
     if (object.textField)
         return object.textField->bounds;
-    const QRectF drawn = object.drawing ? object.drawing->bounds() : QRectF();
+    QRectF drawn = object.drawing ? object.drawing->bounds() : QRectF();
+    if (object.attachedBitmap)
+        drawn |= QRectF(QPointF(0, 0), QSizeF(object.attachedBitmap->surface->size()) * 20.0);
     return drawn | characterBounds(object);
 }
 

@@ -47,6 +47,21 @@ void BitmapMemory::forget(const BitmapCharacter& bitmap)
     m_holdings.erase(found);
 }
 
+bool BitmapMemory::reserve(qint64 bytes)
+{
+    if (m_used + bytes > m_budget)
+        makeRoom(bytes);
+    if (m_used + bytes > m_budget)
+        return false;
+    m_used += bytes;
+    return true;
+}
+
+void BitmapMemory::release(qint64 bytes)
+{
+    m_used -= std::min(bytes, m_used);
+}
+
 void BitmapMemory::makeRoom(qint64 bytes)
 {
     std::vector<std::pair<uint64_t, const BitmapCharacter*>> idle;

@@ -31,6 +31,11 @@ public:
     void touch(const BitmapCharacter& bitmap);
     // `bitmap` is gone.
     void forget(const BitmapCharacter& bitmap);
+    // Pixels scripts make (BitmapData) cannot be decoded again, so they are never
+    // given back; decoded pictures not drawn in this paint make room for them.
+    // False, with nothing reported, when they do not fit.
+    bool reserve(qint64 bytes);
+    void release(qint64 bytes);
 
     qint64 used() const { return m_used; }
     qint64 budget() const { return m_budget; }
