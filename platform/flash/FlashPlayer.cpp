@@ -145,7 +145,7 @@ void FlashPlayer::SetMovie(const QString& path)
 
 void FlashPlayer::startSound()
 {
-    d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline);
+    d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline, MovieSound::Decoding::OnWorker);
     if (!d->sound->hasSounds())
         return;
     d->output = std::make_unique<SoundOutput>(*d->sound);

@@ -37,6 +37,7 @@ Interpreter::Interpreter(RunningMovie& movie)
     installColor(*this);
     installStage(*this);
     installXml(*this);
+    installSound(*this);
     installInputObjects(*this);
     installClipDragging(*this);
     installClassRegistry(*this);
@@ -150,6 +151,7 @@ void Interpreter::callTopLevel(const Value& function, const Value& thisValue, st
 void Interpreter::timePassed(double clockMs)
 {
     m_timers->runDue(*this, clockMs);
+    announceSoundsComplete(*this);
 }
 
 void Interpreter::textEdited(DisplayObject& field)

@@ -144,6 +144,9 @@ void installDrawing(Interpreter& vm);
 void installColor(Interpreter& vm);
 void installStage(Interpreter& vm);
 void installXml(Interpreter& vm);
+void installSound(Interpreter& vm);
+// Sound objects whose sound played to its end hear onSoundComplete.
+void announceSoundsComplete(Interpreter& vm);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.
