@@ -1,6 +1,6 @@
 include(GoogleTest)
 
-# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value] [SERIAL]
+# korvane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [ENVIRONMENT VAR=value ...] [SERIAL]
 #                  [LOCK resource])
 # Builds one GoogleTest program and registers each of its tests with ctest.
 # SERIAL tests run with no other test beside them (real windows driven by a
@@ -31,8 +31,16 @@ function(korvane_add_test)
       LABELS ${T_NAME}
       TIMEOUT ${T_TIMEOUT}
       RUN_SERIAL ${T_SERIAL}
-      ${lock}
-      ENVIRONMENT "${T_ENVIRONMENT}")
+      ${lock})
+  # The discovery script splits a list among the properties, so that only
+  # the first variable would reach the tests: a script of their own, read by
+  # ctest after the tests were discovered, gives them all.
+  if(T_ENVIRONMENT)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+    file(CONFIGURE OUTPUT ${script} @ONLY
+      CONTENT "if(@T_NAME@_TESTS)\n  set_tests_properties(\${@T_NAME@_TESTS} PROPERTIES ENVIRONMENT [==[@T_ENVIRONMENT@]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # korvane_folder_library(NAME target [RECURSE] [LIBS lib ...])

@@ -7,7 +7,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace dvd {
 
@@ -107,39 +111,157 @@ bool hasReadableTitleTable(dvd_reader_t* reader)
 
 bool hasMenuUnits(const ifo_handle_t* ifo) { return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0; }
 
+// Where libdvdnav's virtual machine runs a program chain's commands.
+enum class Domain { FirstPlay, ManagerMenu, TitleSetMenu, Title };
+
+struct ChainPlace {
+    Domain domain;
+    int titleSet;       // the title set's number; 0 in the video manager
+    int chains;         // in the table a link by chain number looks in
+    int managerChains;  // in the video manager's menus; -1 when it has none
+};
+
+// A link by sub-instruction to the next, previous or "go up" chain: the
+// virtual machine asserts that the chain names one.
+bool isPlayableSubLink(int link, const pgc_t& pgc)
+{
+    switch (link) {
+    case 10: return pgc.next_pgc_nr != 0;  // LinkNextPGC
+    case 11: return pgc.prev_pgc_nr != 0;  // LinkPrevPGC
+    case 12: return pgc.goup_pgc_nr != 0;  // LinkGoUpPGC
+    default: return true;
+    }
+}
+
+bool isPlayableLink(const quint8* command, const pgc_t& pgc, const ChainPlace& place)
+{
+    switch (command[1] & 0x0F) {
+    case 1: return isPlayableSubLink(command[7] & 0x1F, pgc);
+    case 4: {  // to a chain of the same table
+        const int chain = (command[6] & 0x7F) << 8 | command[7];
+        return chain >= 1 && chain <= place.chains;
+    }
+    case 5: return place.domain == Domain::Title;  // to a chapter of the title playing
+    default: return true;
+    }
+}
+
+// Jumps and calls between domains, each allowed only from some domains.
+bool isPlayableJump(const quint8* command, const ChainPlace& place)
+{
+    const Domain from = place.domain;
+    const auto fromAny = [from](std::initializer_list<Domain> domains) {
+        return std::find(domains.begin(), domains.end(), from) != domains.end();
+    };
+    switch (command[1] & 0x0F) {
+    case 2: return fromAny({Domain::FirstPlay, Domain::ManagerMenu});  // to a title
+    case 3:
+    case 5: return fromAny({Domain::TitleSetMenu, Domain::Title});  // to a title or chapter of this set
+    case 6:
+        switch (command[5] >> 6) {
+        case 0: return fromAny({Domain::ManagerMenu, Domain::TitleSetMenu});  // to first play
+        case 2: {  // to a title set's menu
+            const int titleSet = command[4];
+            if (titleSet == 0)
+                return from == Domain::TitleSetMenu;
+            return fromAny({Domain::FirstPlay, Domain::ManagerMenu}) ||
+                   (from == Domain::TitleSetMenu && titleSet == place.titleSet);
+        }
+        case 3: {  // to a chain of the video manager's menus
+            const int chain = (command[2] & 0x7F) << 8 | command[3];
+            return from != Domain::Title && (place.managerChains < 0 || (chain >= 1 && chain <= place.managerChains));
+        }
+        default: return from != Domain::Title;  // to a menu of the video manager
+        }
+    case 8: return from == Domain::Title;  // calls, which resume the title
+    default: return true;
+    }
+}
+
+// libdvdnav's virtual machine asserts on links to chains that are not there
+// and on jumps from domains that do not allow them (commands it cannot
+// decode, it refuses without harm). Decoded as it decodes them: the type in
+// the top three bits, the jump or link in the low nibble of the second byte.
+bool isPlayableCommand(const vm_cmd_t& cmd, const pgc_t& pgc, const ChainPlace& place)
+{
+    const quint8* command = cmd.bytes;
+    switch (command[0] >> 5) {
+    case 1: return command[0] & 0x10 ? isPlayableJump(command, place) : isPlayableLink(command, pgc, place);
+    case 2:
+    case 3: return (command[1] & 0x0F) == 0 || isPlayableLink(command, pgc, place);  // set, then link
+    case 4:
+    case 5:
+    case 6: return isPlayableSubLink(command[7] & 0x1F, pgc);  // set and compare, then link
+    default: return true;
+    }
+}
+
+bool arePlayableCommands(const pgc_t& pgc, const ChainPlace& place)
+{
+    const pgc_command_tbl_t* table = pgc.command_tbl;
+    if (!table)
+        return true;
+    const std::pair<const vm_cmd_t*, int> lists[] = {
+        {table->pre_cmds, table->nr_of_pre}, {table->post_cmds, table->nr_of_post}, {table->cell_cmds, table->nr_of_cell}};
+    for (const auto& [commands, count] : lists) {
+        if (count > 0 && !commands)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (!isPlayableCommand(commands[i], pgc, place))
+                return false;
+    }
+    return true;
+}
+
 // libdvdnav's virtual machine trusts a program chain's tables: a chain that
 // names programs or cells without their tables, or a program that starts at
-// a cell the chain does not have, crashes it.
-bool isWholeChain(const pgc_t* pgc)
+// a cell the chain does not have, crashes it, as does a command it cannot
+// play.
+bool isWholeChain(const pgc_t* pgc, const ChainPlace& place)
 {
     if (!pgc)
         return true;
     if (pgc->nr_of_cells > 0 && !pgc->cell_playback)
         return false;
-    if (pgc->nr_of_programs == 0)
-        return true;
-    if (!pgc->program_map)
+    if (pgc->nr_of_programs > 0 && !pgc->program_map)
         return false;
     for (int i = 0; i < pgc->nr_of_programs; ++i)
         if (pgc->program_map[i] < 1 || pgc->program_map[i] > pgc->nr_of_cells)
             return false;
-    return true;
+    return arePlayableCommands(*pgc, place);
 }
 
-bool areWholeChains(const pgcit_t* table)
+bool areWholeChains(const pgcit_t* table, Domain domain, int titleSet, int managerChains)
 {
     if (!table)
         return true;
+    const ChainPlace place{domain, titleSet, table->nr_of_pgci_srp, managerChains};
     for (int i = 0; i < table->nr_of_pgci_srp; ++i)
-        if (!table->pgci_srp[i].pgc || !isWholeChain(table->pgci_srp[i].pgc))
+        if (!table->pgci_srp[i].pgc || !isWholeChain(table->pgci_srp[i].pgc, place))
             return false;
     return true;
+}
+
+// Links by chain number out of first play, and jumps to a chain of the
+// video manager's menus, look in the menus of the language chosen: the
+// fewest chains of any language, -1 without menus.
+int fewestMenuChains(const ifo_handle_t* ifo)
+{
+    if (!ifo->pgci_ut || ifo->pgci_ut->nr_of_lus == 0)
+        return -1;
+    int fewest = std::numeric_limits<int>::max();
+    for (int i = 0; i < ifo->pgci_ut->nr_of_lus; ++i) {
+        const pgcit_t* table = ifo->pgci_ut->lu[i].pgcit;
+        fewest = std::min(fewest, table ? int(table->nr_of_pgci_srp) : 0);
+    }
+    return fewest;
 }
 
 // Every table the file's header names was read, and its program chains
 // (first play, menus, titles) are whole. libdvdread leaves a table it cannot
 // read out and goes on; the virtual machine would then jump into nothing.
-bool isWholeInformationFile(const ifo_handle_t* ifo)
+// `titleSet` is the file's title set, 0 for the video manager's VIDEO_TS.IFO.
+bool isWholeInformationFile(const ifo_handle_t* ifo, int titleSet, int managerChains)
 {
     if (const vmgi_mat_t* mat = ifo->vmgi_mat) {
         if ((mat->first_play_pgc && !ifo->first_play_pgc) || (mat->vmgm_pgci_ut && !ifo->pgci_ut))
@@ -150,11 +272,13 @@ bool isWholeInformationFile(const ifo_handle_t* ifo)
             (mat->vtsm_pgci_ut && !ifo->pgci_ut))
             return false;
     }
-    if (!isWholeChain(ifo->first_play_pgc) || !areWholeChains(ifo->vts_pgcit))
+    if (!isWholeChain(ifo->first_play_pgc, {Domain::FirstPlay, 0, managerChains, managerChains}) ||
+        !areWholeChains(ifo->vts_pgcit, Domain::Title, titleSet, managerChains))
         return false;
+    const Domain menus = titleSet == 0 ? Domain::ManagerMenu : Domain::TitleSetMenu;
     if (ifo->pgci_ut)
         for (int i = 0; i < ifo->pgci_ut->nr_of_lus; ++i)
-            if (!areWholeChains(ifo->pgci_ut->lu[i].pgcit))
+            if (!areWholeChains(ifo->pgci_ut->lu[i].pgcit, menus, titleSet, managerChains))
                 return false;
     return true;
 }
@@ -225,7 +349,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
         return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")
                         .arg(device));
     Ifo vmg(ifoOpen(reader.get(), 0));
-    if (!vmg || !vmg->tt_srpt || !isWholeInformationFile(vmg.get()))
+    if (!vmg || !vmg->tt_srpt || !isWholeInformationFile(vmg.get(), 0, fewestMenuChains(vmg.get())))
         return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")
                         .arg(device));
     DvdDiscInfo disc;
@@ -240,7 +364,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     std::vector<Ifo> sets;
     for (int set = 1; set <= titleSets; ++set) {
         Ifo vts(ifoOpen(reader.get(), set));
-        if (!vts || !vts->vtsi_mat || !isWholeInformationFile(vts.get()))
+        if (!vts || !vts->vtsi_mat || !isWholeInformationFile(vts.get(), set, fewestMenuChains(vmg.get())))
             return fail(QStringLiteral("%1: the information of title set %2 (VTS_%3_0.IFO) is missing or damaged")
                             .arg(device)
                             .arg(set)

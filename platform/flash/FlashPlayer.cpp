@@ -9,14 +9,16 @@
 #include "platform/flash/sound/MovieSound.h"
 #include "platform/flash/sound/SoundOutput.h"
 #include "platform/flash/swf/SwfParser.h"
+#include "platform/shell/Shell.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace flash {
 
@@ -46,6 +48,12 @@ std::shared_ptr<const SwfMovie> loadMovie(const QString& path)
     return ParseSwfFile(path);
 }
 
+bool isTrue(const QString& argument)
+{
+    const QString text = argument.trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
 void reportProblems(const QString& path, const SwfMovie& movie)
 {
     if (!movie.problems.isEmpty())
@@ -73,6 +81,8 @@ public:
     bool showMenu = true;
     bool allowFullScreen = false;
     bool leftButtonDown = false;
+    bool trapAllKeys = false;  // fscommand("trapallkeys", "true")
+    int wheelRemainder = 0;    // eighths of a degree not yet a whole line
 };
 
 FlashPlayer::FlashPlayer(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
@@ -128,6 +138,7 @@ void FlashPlayer::SetMovie(const QString& path)
     reportProblems(path, *d->movie);
     d->scripted = std::make_unique<ScriptedMovie>(d->movie, path);
     d->running = &d->scripted->running();
+    giveMovieItsEnvironment(path);
     d->running->setLoop(d->loop);
     d->running->setPlaying(d->playOnLoad);
     startSound();
@@ -141,6 +152,34 @@ void FlashPlayer::SetMovie(const QString& path)
     if (d->running->frameCount() > 0)
         d->clock.start(d->movie->header.frameRate);
     updateGeometry();
+}
+
+// What the movie's scripts may reach: files beside it, the browser (during a
+// click), and the player for the fscommands it obeys.
+void FlashPlayer::giveMovieItsEnvironment(const QString& path)
+{
+    avm1::Interpreter* interpreter = d->scripted->interpreter();
+    if (!interpreter)
+        return;
+    MovieEnvironment environment;
+    environment.files = MovieFolderFiles(path);
+    environment.openInBrowser = [](const QUrl& url) { shell::OpenUrl(url); };
+    environment.playerCommand = [this](const QString& command, const QString& argument) {
+        obeyPlayerCommand(command, argument);
+    };
+    interpreter->setEnvironment(std::move(environment));
+    avm1::resizeStage(*interpreter, size());
+}
+
+void FlashPlayer::obeyPlayerCommand(const QString& command, const QString& argument)
+{
+    if (command == QLatin1String("allowscale"))
+        SetScaleMode(isTrue(argument) ? static_cast<long>(ScaleMode::ShowAll) : static_cast<long>(ScaleMode::NoScale));
+    else if (command == QLatin1String("showmenu"))
+        SetMenu(isTrue(argument));
+    else if (command == QLatin1String("trapallkeys"))
+        d->trapAllKeys = isTrue(argument);
+    emit fsCommand(command, argument);
 }
 
 void FlashPlayer::startSound()
@@ -165,6 +204,7 @@ void FlashPlayer::unload()
     d->running = nullptr;
     d->scripted.reset();
     d->movie.reset();
+    d->trapAllKeys = false;
     update();
 }
 
@@ -274,6 +314,12 @@ QTransform FlashPlayer::stageToView() const
 {
     if (!d->movie)
         return {};
+    avm1::Interpreter* interpreter = d->scripted ? d->scripted->interpreter() : nullptr;
+    if (interpreter && avm1::stageIsUnscaled(*interpreter)) {
+        StageFraming unscaled = d->framing;
+        unscaled.setMode(static_cast<long>(ScaleMode::NoScale));
+        return unscaled.stageToView(QRectF(d->movie->header.stageTwips), QSizeF(size()));
+    }
     return d->framing.stageToView(QRectF(d->movie->header.stageTwips), QSizeF(size()));
 }
 
@@ -440,7 +486,7 @@ bool FlashPlayer::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride && d->running) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        if (plain && (d->running->input().wantsKeys() || d->running->focus())) {
+        if (plain && (d->trapAllKeys || d->running->input().wantsKeys() || d->running->focus())) {
             event->accept();
             return true;
         }
@@ -481,6 +527,41 @@ void FlashPlayer::focusOutEvent(QFocusEvent* event)
     if (d->running)
         d->running->input().releaseKeys();
     QWidget::focusOutEvent(event);
+}
+
+void FlashPlayer::wheelEvent(QWheelEvent* event)
+{
+    if (!d->running) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // One notch (15 degrees) scrolls three lines, as the Flash Player reported it.
+    constexpr int kEighthsPerLine = 40;
+    d->wheelRemainder += event->angleDelta().y();
+    const int lines = d->wheelRemainder / kEighthsPerLine;
+    d->wheelRemainder -= lines * kEighthsPerLine;
+    if (lines != 0) {
+        sendPointer(event->position(), d->leftButtonDown);
+        const int before = d->running->currentFrame();
+        d->running->input().wheelTurned(lines);
+        update();
+        if (d->running->currentFrame() != before)
+            emit frameChanged(d->running->currentFrame());
+    }
+    event->accept();
+}
+
+void FlashPlayer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    avm1::Interpreter* interpreter = d->scripted ? d->scripted->interpreter() : nullptr;
+    if (!interpreter)
+        return;
+    const int before = d->running->currentFrame();
+    avm1::resizeStage(*interpreter, event->size());
+    d->running->runPendingActions();
+    if (d->running->currentFrame() != before)
+        emit frameChanged(d->running->currentFrame());
 }
 
 void FlashPlayer::updatePointerShape()

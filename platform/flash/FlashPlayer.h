@@ -85,6 +85,12 @@ public:
 signals:
     // The current frame changed (played on, jumped, or the movie reached its end).
     void frameChanged(long frame);
+    // The movie's fscommand to the player: "fullscreen", "allowscale",
+    // "showmenu", "trapallkeys" or "quit" with its argument ("true", "false").
+    // The control itself obeys allowscale (the stage at its own size or
+    // fitted), showmenu (its own right-click menu) and trapallkeys (plain keys
+    // go to the movie before the player's shortcuts); the window obeys the rest.
+    void fsCommand(const QString& command, const QString& argument);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,9 +105,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The wheel reaches the movie's Mouse listeners (onMouseWheel).
+    void wheelEvent(QWheelEvent* event) override;
+    // With Stage.scaleMode "noScale" the stage follows the view's size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void unload();
+    void giveMovieItsEnvironment(const QString& path);
+    void obeyPlayerCommand(const QString& command, const QString& argument);
     void sendKey(QKeyEvent* event, bool pressed);
     bool typeIntoFocusedField(const QKeyEvent* event);
     // The arrow, a hand over an active button, or none after Mouse.hide().

@@ -1,10 +1,8 @@
-#include "app/MainWindowAssembly.h"
+#include "tests/app_wiring/AssembledWindowTest.h"
 
 #include "app/OpenPaths.h"
-#include "app/PlayerSession.h"
 #include "ui/playlist/CPlaylistDlg.h"
 #include "ui/playlist/CZadideListview.h"
-#include "audio/CMasterVolume.h"
 #include "core/AppMessage.h"
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
@@ -37,52 +35,22 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-// A tray that is never there.
-class NoTray : public CTrayIcon::Backend {
-public:
-    bool IsAvailable() const override { return false; }
-    void Add(const QIcon&, const QString&) override {}
-    void Modify(const QIcon&, const QString&) override {}
-    void Delete() override {}
-    void PopupMenu(QMenu*) override {}
-};
-
 // The program's main window with the DVD in it, built as the program builds it.
-class DvdPlayerWindowTest : public ::testing::Test {
+class DvdPlayerWindowTest : public AssembledWindowTest {
 protected:
     void SetUp() override
     {
         REQUIRE_DVD_FIXTURES();
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
-        QDir(m_dir.path()).mkpath("temp");
         QDir(m_dir.path()).mkpath("captures");
-        m_session.settings.currentPath = m_dir.path();
-        m_session.settings.tempPath = m_dir.filePath("temp");
         m_session.settings.captureImagePath = m_dir.filePath("captures");
-        m_session.settings.noCheckUpgrade = 1;
-        m_window = std::make_unique<CPlayerDlg>(m_session.settings, m_session.saveSettings,
-                                                m_session.mediaPlayer, m_session.switchingMedia,
-                                                m_session.windowMagnet);
-        m_assembly = std::make_unique<MainWindowAssembly>(
-            *m_window, m_session,
-            MainWindowAssembly::Parts{
-                [] { return std::make_unique<CMasterVolume>(std::unique_ptr<mixer::MasterElement>()); },
-                std::make_unique<NoTray>()});
-        ASSERT_TRUE(m_assembly->Assemble());
+        AssembledWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_window->resize(800, 600);
         m_window->show();
         QCoreApplication::processEvents();
     }
 
-    void TearDown() override
-    {
-        m_assembly.reset();
-        m_window.reset();
-        qunsetenv("XDG_CONFIG_HOME");
-    }
-
-    CMediaPlayer* Player() const { return m_session.mediaPlayer.Get(); }
     // Opens `path` as the command line, a second start and a drop on the window do;
     // true when a DVD plays.
     bool OpenDvd(const QString& path)
@@ -162,12 +130,6 @@ protected:
                 return true;
         return false;
     }
-
-    QTemporaryDir m_dir;
-    PlayerSession m_session;
-    ScriptedShell m_shell;
-    std::unique_ptr<CPlayerDlg> m_window;
-    std::unique_ptr<MainWindowAssembly> m_assembly;
 };
 
 TEST_F(DvdPlayerWindowTest, FirstPlayChainLeadsIntoTheMenuAndAClickedButtonStartsItsTitle)

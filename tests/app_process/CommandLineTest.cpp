@@ -1,3 +1,4 @@
+#include "tests/app_process/PlayerLaunch.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QDeadlineTimer>
@@ -14,33 +15,15 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 15000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
 // The player started from a terminal with arguments, in a home folder of its own.
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        QDir home(m_home.path());
-        home.mkpath("runtime");
-        QFile::setPermissions(m_home.path() + "/runtime",
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        home.mkpath("movies/folder");
-        home.mkpath(".config/Korvane");
-        QFile store(m_home.path() + "/.config/Korvane/user.reg");
-        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
-        store.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvane\\Directory]\r\n"
-                    "\"No_check_upgrade\"=dword:00000001\r\n\r\n");
+        ASSERT_TRUE(MakeRuntimeFolder(m_home.path()));
+        QDir(m_home.path()).mkpath("movies/folder");
+        ASSERT_TRUE(WriteStoreWithoutUpgradeCheck(m_home.path()));
     }
 
     // A movie of a minute, so it still plays when the test looks.
@@ -56,16 +39,9 @@ protected:
     std::unique_ptr<QProcess> Start(const QStringList& arguments) const
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        env.insert("XDG_RUNTIME_DIR", m_home.path() + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcessEnvironment env = PlayerEnvironment(m_home.path());
         env.remove("DBUS_SESSION_BUS_ADDRESS");
-        process->setProcessEnvironment(env);
-        process->setWorkingDirectory(m_home.path() + "/movies");
-        process->start(qEnvironmentVariable("KORVANE_BINARY_DIR") + "/bin/korvane", arguments);
-        EXPECT_TRUE(process->waitForStarted());
+        LaunchPlayer(*process, env, arguments, m_home.path() + "/movies");
         return process;
     }
 

@@ -1,3 +1,4 @@
+#include "tests/app_process/PlayerLaunch.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QCoreApplication>
@@ -68,30 +69,14 @@ const QString kService = QStringLiteral("org.mpris.MediaPlayer2.korvane");
 const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 15000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
-
 // A private session bus (the daemon dbus-run-session starts) with the player on it.
 class DesktopBusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        QDir(m_home.path()).mkpath("runtime");
-        QDir(m_home.path()).mkpath(".config/Korvane");
-        QFile store(m_home.path() + "/.config/Korvane/user.reg");
-        ASSERT_TRUE(store.open(QIODevice::WriteOnly));
-        store.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvane\\Directory]\r\n"
-                    "\"No_check_upgrade\"=dword:00000001\r\n\r\n");
-        store.close();
+        ASSERT_TRUE(MakeRuntimeFolder(m_home.path()));
+        ASSERT_TRUE(WriteStoreWithoutUpgradeCheck(m_home.path()));
         m_movie = m_home.path() + "/intro.swf";
         SwfWriter writer(200, 100, 12.0);
         writer.setBackground(0, 80, 0).emptyFrames(720);  // a minute at 12 frames a second
@@ -125,15 +110,9 @@ protected:
     void StartPlayer(const QString& busAddress)
     {
         m_player = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        env.insert("XDG_RUNTIME_DIR", m_home.path() + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcessEnvironment env = PlayerEnvironment(m_home.path());
         env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
-        m_player->setProcessEnvironment(env);
-        m_player->start(qEnvironmentVariable("KORVANE_BINARY_DIR") + "/bin/korvane", {m_movie});
-        ASSERT_TRUE(m_player->waitForStarted());
+        LaunchPlayer(*m_player, env, {m_movie}, m_home.path());
     }
 
     QVariant Property(const QString& interface, const QString& name) const

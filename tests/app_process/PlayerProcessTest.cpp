@@ -1,4 +1,5 @@
 #include "platform/registry/RegistryFile.h"
+#include "tests/app_process/PlayerLaunch.h"
 #include "tests/support/HostileFiles.h"
 
 #include <QDeadlineTimer>
@@ -15,25 +16,13 @@ namespace {
 
 const QString kKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Korvane\\Directory");
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
 // Runs the real player in a home folder of its own.
 class PlayerProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        QDir(m_home.path()).mkpath("runtime");
-        QFile::setPermissions(m_home.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(MakeRuntimeFolder(m_home.path()));
     }
 
     std::unique_ptr<QProcess> start(bool permissionsApply = false)
@@ -41,15 +30,7 @@ protected:
         auto process = std::make_unique<QProcess>();
         if (permissionsApply)
             process->setChildProcessModifier(hostile_files::GiveUpPermissionOverridesBeforeExec);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        env.insert("XDG_RUNTIME_DIR", m_home.path() + "/runtime");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process->setProcessEnvironment(env);
-        process->setWorkingDirectory(m_home.path());
-        process->start(qEnvironmentVariable("KORVANE_BINARY_DIR") + "/bin/korvane", {});
-        EXPECT_TRUE(process->waitForStarted());
+        LaunchPlayer(*process, PlayerEnvironment(m_home.path()), {}, m_home.path());
         return process;
     }
 
@@ -66,7 +47,7 @@ protected:
     bool waitUntilRunning()
     {
         const QString activationSocket = m_home.path() + "/runtime/Korvane Is Running.socket";
-        return waitFor([&] {
+        return WaitFor([&] {
             return store().value(kKey, "TempPath").has_value() && QFile::exists(activationSocket);
         });
     }
@@ -118,7 +99,7 @@ TEST_F(PlayerProcessTest, SecondStartIsRefusedAndTouchesNoSettings)
 
     auto second = start();
     QByteArray secondErrors;
-    const bool told = waitFor([&] {
+    const bool told = WaitFor([&] {
         second->waitForReadyRead(50);
         secondErrors += second->readAllStandardError();
         return secondErrors.contains("Korvane 已经在运行。");
@@ -161,10 +142,10 @@ TEST_F(PlayerProcessTest, ADamagedMovieAloneWithRepeatIsReportedOnceAndThePlayer
         errors += player->readAllStandardError();
         return errors.count("damaged.swf");
     };
-    ASSERT_TRUE(waitFor([&] { return linesNamingTheMovie() > 0; })) << errors.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return linesNamingTheMovie() > 0; })) << errors.toStdString();
     // Given a second more, a player that retried the movie would have said so
     // hundreds of times.
-    waitFor([&] { return linesNamingTheMovie() > 1; }, 1000);
+    WaitFor([&] { return linesNamingTheMovie() > 1; }, 1000);
     EXPECT_EQ(linesNamingTheMovie(), 1) << errors.toStdString();
     EXPECT_EQ(player->state(), QProcess::Running);
 

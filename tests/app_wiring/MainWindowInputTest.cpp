@@ -1,6 +1,5 @@
-#include "app/MainWindowAssembly.h"
-#include "app/PlayerSession.h"
-#include "audio/CMasterVolume.h"
+#include "tests/app_wiring/AssembledWindowTest.h"
+
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "res/CommandIds.h"
@@ -27,38 +26,17 @@
 
 namespace {
 
-class NoTray : public CTrayIcon::Backend {
-public:
-    bool IsAvailable() const override { return false; }
-    void Add(const QIcon&, const QString&) override {}
-    void Modify(const QIcon&, const QString&) override {}
-    void Delete() override {}
-    void PopupMenu(QMenu*) override {}
-};
-
 // The main window as the program builds it, with two movies in its playlist,
 // the first playing; keys arrive as the window system delivers them.
-class MainWindowInputTest : public ::testing::Test {
+class MainWindowInputTest : public AssembledWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
-        QDir(m_dir.path()).mkpath("temp");
-        m_session.settings.currentPath = m_dir.path();
-        m_session.settings.tempPath = m_dir.filePath("temp");
-        m_session.settings.noCheckUpgrade = 1;
         m_session.settings.forwardType = 0;
         m_session.settings.forwardTimeValue = 50;
-        m_window = std::make_unique<CPlayerDlg>(m_session.settings, m_session.saveSettings,
-                                                m_session.mediaPlayer, m_session.switchingMedia,
-                                                m_session.windowMagnet);
-        m_assembly = std::make_unique<MainWindowAssembly>(
-            *m_window, m_session,
-            MainWindowAssembly::Parts{
-                [] { return std::make_unique<CMasterVolume>(std::unique_ptr<mixer::MasterElement>()); },
-                std::make_unique<NoTray>()});
-        ASSERT_TRUE(m_assembly->Assemble());
+        AssembledWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_window->show();
         m_window->activateWindow();
         QCoreApplication::processEvents();
@@ -72,13 +50,6 @@ protected:
         ASSERT_EQ(Player()->State(), PS_PLAYING);
     }
 
-    void TearDown() override
-    {
-        m_assembly.reset();
-        m_window.reset();
-        qunsetenv("XDG_CONFIG_HOME");
-    }
-
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         // Into the window, as the window system hands keys over: shortcuts first.
@@ -87,18 +58,11 @@ protected:
     }
 
     CZadideListview* Playlist() const { return m_assembly->PlaylistWindow()->PlaylistView(); }
-    CMediaPlayer* Player() const { return m_session.mediaPlayer.Get(); }
     long Frame() const { return Player()->ShownFlashFrame(); }
     CTrackBar* VolumeSlider() const
     {
         return static_cast<CTrackBar*>(m_window->Control(ids::IDC_VOLUME_SLIDER));
     }
-
-    QTemporaryDir m_dir;
-    PlayerSession m_session;
-    ScriptedShell m_shell;
-    std::unique_ptr<CPlayerDlg> m_window;
-    std::unique_ptr<MainWindowAssembly> m_assembly;
 };
 
 TEST_F(MainWindowInputTest, TransportKeys)

@@ -157,9 +157,7 @@ TEST_F(InstallTest, TheInstalledPlayerPlaysAMovieFromAnyFolder)
 TEST(PackageTest, TheDebianPackageHoldsThePlayerAndDependsOnItsLibraries)
 {
     QTemporaryDir output;
-    // cpack comes with the cmake that configured the build.
-    const QString cpack = QFileInfo(qEnvironmentVariable("KORVANE_CMAKE")).dir().filePath("cpack");
-    const ProgramRun packed = RunProgram(cpack,
+    const ProgramRun packed = RunProgram(qEnvironmentVariable("KORVANE_CPACK"),
                                   {"-G", "DEB", "-B", output.path()}, BuildFolder(), 540000);
     ASSERT_EQ(packed.exitCode, 0) << packed.output.toStdString();
     const QStringList debs = QDir(output.path()).entryList({"korvane_*.deb"}, QDir::Files);

@@ -182,6 +182,13 @@ public:
                 QByteArray data;
                 putString(data, unquote(rest));
                 action(out, word == QLatin1String("setTarget") ? 0x8B : 0x8C, data);
+            } else if (word == QLatin1String("getURL")) {
+                QByteArray data;
+                for (const QString& item : splitList(rest))
+                    putString(data, unquote(item));
+                action(out, 0x83, data);
+            } else if (word == QLatin1String("getURL2")) {
+                action(out, 0x9A, QByteArray(1, static_cast<char>(rest.toInt(nullptr, 0))));
             } else if (word == QLatin1String("storeRegister")) {
                 action(out, 0x87, QByteArray(1, static_cast<char>(rest.toInt())));
             } else if (word == QLatin1String("constants")) {

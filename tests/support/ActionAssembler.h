@@ -10,6 +10,7 @@
 //   add2 / trace / getVariable / callMethod / ...   (actions without data, by name)
 //   gotoFrame 3        setTarget "/clip"      gotoLabel "intro"
 //   gotoFrame2 play    storeRegister 1        constants "a", "b"
+//   getURL "url", "window"                    getURL2 0x80   (flags; pops window, then url)
 //   loop:              jump loop              if done
 //   function name(a, b) {  ...  }
 //   function2 name regs=3 flags=0x0006 (1:a, 0:b) {  ...  }

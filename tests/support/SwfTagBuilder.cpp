@@ -258,6 +258,59 @@ QByteArray jpeg3(uint16_t id, const QImage& image, const std::vector<uint8_t>& a
     return w.data();
 }
 
+QByteArray jpeg4(uint16_t id, const QImage& image, const std::vector<uint8_t>& alpha, uint16_t deblocking)
+{
+    const QByteArray jpeg = jpegBytes(image);
+    SwfBitWriter w;
+    w.u16(id);
+    w.u32(static_cast<uint32_t>(jpeg.size()));
+    w.u16(deblocking);
+    w.bytes(jpeg);
+    if (!alpha.empty())
+        w.bytes(zlibCompress(QByteArray(reinterpret_cast<const char*>(alpha.data()), static_cast<qsizetype>(alpha.size()))));
+    return w.data();
+}
+
+QByteArray scalingGrid(uint16_t id, int xMin, int xMax, int yMin, int yMax)
+{
+    SwfBitWriter w;
+    w.u16(id);
+    w.rect(xMin, xMax, yMin, yMax);
+    return w.data();
+}
+
+namespace {
+
+void writeAssets(SwfBitWriter& w, const std::vector<std::pair<uint16_t, QString>>& assets)
+{
+    w.u16(static_cast<uint16_t>(assets.size()));
+    for (const auto& [id, name] : assets) {
+        w.u16(id);
+        w.bytes(name.toUtf8() + '\0');
+    }
+}
+
+}  // namespace
+
+QByteArray exportAssets(const std::vector<std::pair<uint16_t, QString>>& assets)
+{
+    SwfBitWriter w;
+    writeAssets(w, assets);
+    return w.data();
+}
+
+QByteArray importAssets(const QString& url, const std::vector<std::pair<uint16_t, QString>>& assets, int version)
+{
+    SwfBitWriter w;
+    w.bytes(url.toUtf8() + '\0');
+    if (version == 2) {
+        w.u8(1);
+        w.u8(0);
+    }
+    writeAssets(w, assets);
+    return w.data();
+}
+
 QByteArray font2(uint16_t id, const QString& name, const std::vector<Glyph>& glyphs, int ascent, int descent)
 {
     const QByteArray nameBytes = name.toUtf8();

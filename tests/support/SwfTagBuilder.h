@@ -21,6 +21,13 @@ enum Code : uint16_t {
     DefineSprite = 39,
     DefineBitsJPEG2 = 21,
     DefineBitsJPEG3 = 35,
+    DefineBitsJPEG4 = 90,
+    DefineButton = 7,
+    DefineButtonCxform = 23,
+    DefineScalingGrid = 78,
+    ExportAssets = 56,
+    ImportAssets = 57,
+    ImportAssets2 = 71,
     DefineBitsLossless = 20,
     DefineBitsLossless2 = 36,
     DefineFont2 = 48,
@@ -72,6 +79,14 @@ QByteArray jpeg2(uint16_t id, const QImage& image);
 QByteArray jpeg2Holding(uint16_t id, const QByteArray& encoded);
 // DefineBitsJPEG3: a JPEG picture and a separate alpha plane (one byte per pixel).
 QByteArray jpeg3(uint16_t id, const QImage& image, const std::vector<uint8_t>& alpha);
+// DefineBitsJPEG4: as DefineBitsJPEG3, with the deblocking strength (8.8 fixed point; 256 is 1.0).
+QByteArray jpeg4(uint16_t id, const QImage& image, const std::vector<uint8_t>& alpha, uint16_t deblocking);
+
+// DefineScalingGrid: the grid of character `id`, in twips.
+QByteArray scalingGrid(uint16_t id, int xMin, int xMax, int yMin, int yMax);
+// ExportAssets, ImportAssets (version 1) or ImportAssets2 (2): ids and names.
+QByteArray exportAssets(const std::vector<std::pair<uint16_t, QString>>& assets);
+QByteArray importAssets(const QString& url, const std::vector<std::pair<uint16_t, QString>>& assets, int version = 1);
 
 struct Glyph {
     uint16_t code;

@@ -150,6 +150,9 @@ void CPlayerDlg::OnInitDialog()
                                     m_switchingMedia);
     player->SetMainWindow(this);
     m_player.Set(player);
+    // Queued: the movie's script is still running when it asks, and closing the movie ends it.
+    connect(&m_videoView->FlashControl(), &flash::FlashPlayer::fsCommand, this, &CPlayerDlg::OnMovieCommand,
+            Qt::QueuedConnection);
 
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(612, 418);  // the template's 408 x 257 dialog units

@@ -209,6 +209,9 @@ private:
     void HidePlaylist();
     void OnTopWindow();
     void OnFullScreen();
+    // A movie's fscommand the window obeys: "fullscreen" (on or off, as the
+    // argument says) and "quit" (the movie is closed, as Stop closes it).
+    void OnMovieCommand(const QString& command, const QString& argument);
     void OnFitWindow();
     void OnZoomIn();
     void OnZoomOut();

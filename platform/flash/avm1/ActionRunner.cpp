@@ -499,7 +499,8 @@ bool ActionRunner::strictEquals(const Value& a, const Value& b)
 // undefined when either side is NaN, as the comparison of the format.
 Value ActionRunner::less2(const Value& a, const Value& b)
 {
-    const Value pa = m_vm.toPrimitive(a), pb = m_vm.toPrimitive(b);
+    constexpr auto kNumber = Interpreter::PrimitiveHint::Number;
+    const Value pa = m_vm.toPrimitive(a, kNumber), pb = m_vm.toPrimitive(b, kNumber);
     if (pa.isString() && pb.isString())
         return Value(pa.string < pb.string);
     const double x = m_vm.toNumber(pa), y = m_vm.toNumber(pb);

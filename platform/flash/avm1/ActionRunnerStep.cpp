@@ -86,13 +86,19 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
     case 0x81:  // GotoFrame
         gotoFrame(targetClip(), reader.u16(), false);
         break;
-    case 0x83:  // GetURL: pages and loads are not opened by this player
-    case 0x9A:  // GetURL2
-        if (action == 0x9A) {
-            pop();
-            pop();
-        }
+    case 0x83: {  // GetURL
+        const QString url = readText(reader, version);
+        const QString window = readText(reader, version);
+        requestUrl(m_vm, url, window, 0, targetClip());
         break;
+    }
+    case 0x9A: {  // GetURL2
+        const uint8_t flags = reader.u8();
+        const QString window = text(pop());
+        const QString url = text(pop());
+        requestUrl(m_vm, url, window, flags, targetClip());
+        break;
+    }
     case 0x8A: {  // WaitForFrame: every frame is loaded
         reader.u16();
         break;

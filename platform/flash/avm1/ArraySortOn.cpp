@@ -8,8 +8,6 @@ namespace flash::avm1 {
 
 namespace {
 
-enum SortFlag { CASE_INSENSITIVE = 1, DESCENDING = 2, UNIQUE_SORT = 4, RETURN_INDEXED_ARRAY = 8, NUMERIC = 16 };
-
 struct SortField {
     QString name;
     int flags = 0;
@@ -39,7 +37,9 @@ std::vector<SortField> fieldsOf(Interpreter& vm, const std::vector<Value>& args)
     return fields;
 }
 
-int compareField(Interpreter& vm, const Value& a, const Value& b, int flags)
+}  // namespace
+
+int compareSortValues(Interpreter& vm, const Value& a, const Value& b, int flags)
 {
     int c = 0;
     if (flags & NUMERIC) {
@@ -55,8 +55,6 @@ int compareField(Interpreter& vm, const Value& a, const Value& b, int flags)
     }
     return (flags & DESCENDING) ? -c : c;
 }
-
-}  // namespace
 
 Value arraySortOn(Interpreter& vm, const Value& self, std::vector<Value>& args)
 {
@@ -78,7 +76,7 @@ Value arraySortOn(Interpreter& vm, const Value& self, std::vector<Value>& args)
     bool duplicate = false;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         for (size_t f = 0; f < fields.size(); ++f)
-            if (const int c = compareField(vm, keys[a][f], keys[b][f], fields[f].flags))
+            if (const int c = compareSortValues(vm, keys[a][f], keys[b][f], fields[f].flags))
                 return c < 0;
         duplicate = true;
         return false;

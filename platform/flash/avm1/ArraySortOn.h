@@ -8,6 +8,13 @@ namespace flash::avm1 {
 
 class Interpreter;
 
+// The options of Array.sort and Array.sortOn.
+enum SortFlag { CASE_INSENSITIVE = 1, DESCENDING = 2, UNIQUE_SORT = 4, RETURN_INDEXED_ARRAY = 8, NUMERIC = 16 };
+
+// The order of two elements (or keys) under `flags` (NUMERIC, CASEINSENSITIVE,
+// DESCENDING): below 0, 0 or above 0.
+int compareSortValues(Interpreter& vm, const Value& a, const Value& b, int flags);
+
 // Array.prototype.sortOn(fieldName | [fieldNames], [options | [options per field]]):
 // orders the elements by the first field, ties by the next; each field with
 // its own CASEINSENSITIVE, DESCENDING and NUMERIC flags. UNIQUESORT and

@@ -178,6 +178,7 @@ void installDate(Interpreter& vm)
     const double wallClockAtStart = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
     Object* proto = vm.heap().make(Object::Kind::Boxed, vm.prototypes().object);
     proto->primitive = Value(kNaN);
+    vm.prototypes().date = proto;
     Object* constructor = vm.newFunction(
         [wallClockAtStart, proto](Interpreter& vm, const Value& self, Args& args) {
             const double now = std::floor(wallClockAtStart + vm.movie().clockMs());

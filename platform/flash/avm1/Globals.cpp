@@ -111,36 +111,26 @@ QString escapeText(const QString& text)
     return out;
 }
 
-// Array.sort flags.
-enum SortFlag { CASE_INSENSITIVE = 1, DESCENDING = 2, UNIQUE_SORT = 4, RETURN_INDEXED_ARRAY = 8, NUMERIC = 16 };
-
 Value sortArray(Interpreter& vm, Object* array, const Value& compare, int flags)
 {
     std::vector<size_t> order(array->elements.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    auto key = [&](size_t i) { return array->elements[i]; };
-    auto compareValues = [&](const Value& a, const Value& b) -> double {
-        if (compare.isObject())
-            return vm.toNumber(vm.call(compare, Value(), {a, b}));
-        if (flags & NUMERIC) {
-            const double x = vm.toNumber(a), y = vm.toNumber(b);
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        QString x = vm.toString(a), y = vm.toString(b);
-        if (flags & CASE_INSENSITIVE) {
-            x = x.toLower();
-            y = y.toLower();
-        }
-        return x < y ? -1 : x > y ? 1 : 0;
+    // A compare function's order is reversed by DESCENDING too.
+    auto compareElements = [&](size_t a, size_t b) -> double {
+        // Copies, read with care: a compare function may change the array.
+        auto element = [&](size_t i) { return i < array->elements.size() ? array->elements[i] : Value(); };
+        const Value x = element(a), y = element(b);
+        if (!compare.isObject())
+            return compareSortValues(vm, x, y, flags);
+        const double c = vm.toNumber(vm.call(compare, Value(), {x, y}));
+        return (flags & DESCENDING) ? -c : c;
     };
     bool duplicate = false;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        double c = compareValues(key(a), key(b));
+        const double c = compareElements(a, b);
         if (c == 0)
             duplicate = true;
-        if (flags & DESCENDING)
-            c = -c;
         return c < 0;
     });
     if ((flags & UNIQUE_SORT) && duplicate)
@@ -153,7 +143,8 @@ Value sortArray(Interpreter& vm, Object* array, const Value& compare, int flags)
     }
     std::vector<Value> sorted;
     for (size_t i : order)
-        sorted.push_back(array->elements[i]);
+        if (i < array->elements.size())
+            sorted.push_back(array->elements[i]);
     array->elements = std::move(sorted);
     return Value(array);
 }

@@ -136,6 +136,11 @@ void installInputObjects(Interpreter& vm)
 
 void Interpreter::broadcast(const QString& source, const QString& event)
 {
+    broadcast(source, event, {});
+}
+
+void Interpreter::broadcast(const QString& source, const QString& event, const std::vector<Value>& args)
+{
     const Property* sourceProperty = m_global->find(source);
     Object* listeners = sourceProperty ? listenersOf(sourceProperty->value) : nullptr;
     if (!listeners)
@@ -145,9 +150,14 @@ void Interpreter::broadcast(const QString& source, const QString& event)
         runTopLevel([&] {
             const Value handler = getMember(listener, event);
             if (handler.isObject() && handler.object->isFunction())
-                call(handler, listener, {});
+                call(handler, listener, args);
         });
     }
+}
+
+void Interpreter::mouseWheel(int delta, DisplayObject* under)
+{
+    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseWheel"), {Value(delta), under ? Value(objectOf(*under)) : Value()});
 }
 
 PointerTraits Interpreter::pointerTraits(DisplayObject& object)

@@ -3,6 +3,8 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/PendingLoads.h"
+#include "platform/flash/avm1/SharedObjects.h"
 #include "platform/flash/avm1/Timers.h"
 #include "platform/flash/avm1/InputObjects.h"
 #include "platform/flash/player/RunningMovie.h"
@@ -17,7 +19,8 @@ namespace flash::avm1 {
 
 Interpreter::Interpreter(RunningMovie& movie)
     : m_movie(movie), m_version(movie.swfVersion()), m_heap(movie.swfVersion() >= 7),
-      m_timers(std::make_unique<Timers>())
+      m_timers(std::make_unique<Timers>()), m_loads(std::make_unique<PendingLoads>()),
+      m_sharedObjects(std::make_unique<SharedObjects>())
 {
     m_trace = [](const QString& line) {
         QTextStream out(stdout);
@@ -38,12 +41,19 @@ Interpreter::Interpreter(RunningMovie& movie)
     installStage(*this);
     installXml(*this);
     installSound(*this);
+    installLoading(*this);
+    installSharedObject(*this);
+    installInertObjects(*this);
     installInputObjects(*this);
     installClipDragging(*this);
     installClassRegistry(*this);
 }
 
-Interpreter::~Interpreter() = default;
+// Shared objects are written when the movie goes, as the Flash Player wrote them.
+Interpreter::~Interpreter()
+{
+    m_sharedObjects->flushAll(*this);
+}
 
 void Interpreter::trace(const QString& line)
 {
@@ -150,6 +160,7 @@ void Interpreter::callTopLevel(const Value& function, const Value& thisValue, st
 
 void Interpreter::timePassed(double clockMs)
 {
+    m_loads->completeDue([this](const PendingLoads::Completion& done) { runTopLevel([&] { done(*this); }); });
     m_timers->runDue(*this, clockMs);
     announceSoundsComplete(*this);
 }
@@ -170,9 +181,11 @@ void Interpreter::collectGarbage()
         roots.push_back(m_global);
         for (Object* proto : {m_protos.object, m_protos.function, m_protos.array, m_protos.string, m_protos.number,
                               m_protos.boolean, m_protos.movieClip, m_protos.button, m_protos.error,
-                              m_protos.textField, m_protos.textFormat})
+                              m_protos.textField, m_protos.textFormat, m_protos.date})
             roots.push_back(proto);
         m_timers->addRoots(roots);
+        m_loads->addRoots(roots);
+        m_sharedObjects->addRoots(roots);
         std::function<void(DisplayObject&)> addClip = [&](DisplayObject& object) {
             if (object.scriptObject)
                 roots.push_back(static_cast<Object*>(object.scriptObject));
@@ -278,11 +291,13 @@ QString Interpreter::toString(const Value& value)
     return {};
 }
 
-Value Interpreter::toPrimitive(const Value& value)
+Value Interpreter::toPrimitive(const Value& value, PrimitiveHint hint)
 {
     if (!value.isObject())
         return value;
     if (value.object->kind == Object::Kind::Clip)
+        return Value(toString(value));
+    if (hint == PrimitiveHint::Default && isDate(value.object))
         return Value(toString(value));
     const Value method = getMember(value, QStringLiteral("valueOf"));
     if (method.isObject() && method.object->isFunction()) {
@@ -291,6 +306,15 @@ Value Interpreter::toPrimitive(const Value& value)
             return result;
     }
     return Value(toString(value));
+}
+
+bool Interpreter::isDate(const Object* object) const
+{
+    int hops = 0;
+    for (const Object* p = object->proto; p && m_protos.date && hops < 256; p = p->proto, ++hops)
+        if (p == m_protos.date)
+            return true;
+    return false;
 }
 
 double Interpreter::toNumber(const Value& value)
@@ -309,7 +333,7 @@ double Interpreter::toNumber(const Value& value)
     case Value::Type::Object: {
         if (value.object->kind == Object::Kind::Clip)
             return nan;
-        const Value primitive = toPrimitive(value);
+        const Value primitive = toPrimitive(value, PrimitiveHint::Number);
         return primitive.isObject() ? nan : toNumber(primitive);
     }
     }

@@ -2,7 +2,10 @@
 
 #include "platform/flash/avm1/Heap.h"
 #include "platform/flash/avm1/Value.h"
+#include "platform/flash/player/MovieEnvironment.h"
 #include "platform/flash/player/ScriptHost.h"
+
+#include <QSize>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +18,8 @@ class RunningMovie;
 namespace flash::avm1 {
 
 struct Activation;
+class PendingLoads;
+class SharedObjects;
 class Timers;
 
 // The ActionScript 1 and 2 virtual machine of one movie: it runs the blocks
@@ -38,6 +43,9 @@ public:
     // Where trace() lines go; standard output by default.
     void setTraceSink(std::function<void(const QString&)> sink) { m_trace = std::move(sink); }
     void setScriptTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    // The files, browser and player window the movie's scripts may reach.
+    void setEnvironment(MovieEnvironment environment) { m_environment = std::move(environment); }
+    const MovieEnvironment& environment() const { return m_environment; }
 
     // ScriptHost.
     void runActions(DisplayObject& target, const ActionBlock& code) override;
@@ -50,6 +58,8 @@ public:
     void focusChanged(DisplayObject* from, DisplayObject* to) override;
     PointerTraits pointerTraits(DisplayObject& object) override;
     void broadcast(const QString& source, const QString& event) override;
+    void broadcast(const QString& source, const QString& event, const std::vector<Value>& args);
+    void mouseWheel(int delta, DisplayObject* under) override;
     void constructClip(DisplayObject& clip) override;
 
     // For the built-ins.
@@ -58,12 +68,17 @@ public:
     int version() const { return m_version; }
     void trace(const QString& line);
     Timers& timers() { return *m_timers; }
+    PendingLoads& loads() { return *m_loads; }
+    SharedObjects& sharedObjects() { return *m_sharedObjects; }
 
     QString toString(const Value& value);
     double toNumber(const Value& value);
     bool toBoolean(const Value& value) const;
     int32_t toInt32(const Value& value);
-    Value toPrimitive(const Value& value);
+    // A Date's default primitive is its text (as `"" + date` shows); a
+    // comparison asks for numbers.
+    enum class PrimitiveHint { Default, Number };
+    Value toPrimitive(const Value& value, PrimitiveHint hint = PrimitiveHint::Default);
     Object* toObject(const Value& value);
     QString typeOf(const Value& value) const;
 
@@ -99,6 +114,7 @@ public:
         Object* error = nullptr;
         Object* textField = nullptr;
         Object* textFormat = nullptr;
+        Object* date = nullptr;
     };
     Prototypes& prototypes() { return m_protos; }
 
@@ -115,6 +131,7 @@ private:
     // Whether a top-level script may run in this update; starts its time limit.
     bool startUpdate();
     void collectGarbage();
+    bool isDate(const Object* object) const;
     Value callScript(Object* function, const Value& thisValue, std::vector<Value>& args);
     bool lookupProperty(Object* object, const QString& name, Value& out);
 
@@ -131,6 +148,9 @@ private:
     int m_callDepth = 0;
     std::vector<Activation*> m_activations;  // running, for the collector's roots
     std::unique_ptr<Timers> m_timers;
+    std::unique_ptr<PendingLoads> m_loads;
+    std::unique_ptr<SharedObjects> m_sharedObjects;
+    MovieEnvironment m_environment;
 };
 
 // Installs the global functions and the core classes on a fresh interpreter.
@@ -143,10 +163,23 @@ void installDate(Interpreter& vm);
 void installDrawing(Interpreter& vm);
 void installColor(Interpreter& vm);
 void installStage(Interpreter& vm);
+// The player's view is `viewPixels` big now: with Stage.scaleMode "noScale" the
+// stage takes that size, and a change of it reaches the Stage's onResize listeners.
+void resizeStage(Interpreter& vm, QSize viewPixels);
+bool stageIsUnscaled(Interpreter& vm);
 void installXml(Interpreter& vm);
 void installSound(Interpreter& vm);
 // Sound objects whose sound played to its end hear onSoundComplete.
 void announceSoundsComplete(Interpreter& vm);
+// LoadVars, loadVariables and XML.load: files beside the movie.
+void installLoading(Interpreter& vm);
+void installSharedObject(Interpreter& vm);
+// ExternalInterface, LocalConnection and Accessibility, which reach nothing here.
+void installInertObjects(Interpreter& vm);
+// getURL and fscommand (the GetURL actions): `flags` are those of GetURL2 (0 for GetURL).
+void requestUrl(Interpreter& vm, const QString& url, const QString& target, uint8_t flags, DisplayObject* base);
+// Loads the variables of `url` into `clip` at the next frame (loadVariables).
+void loadVariablesInto(Interpreter& vm, DisplayObject& clip, const QString& url);
 // Fields bound to variables show the variables' values; called when scripts settle.
 void showTextVariables(Interpreter& vm);
 // A field a person typed into stores its text in its variable and tells its listeners.

@@ -16,6 +16,15 @@ namespace {
 
 using Args = std::vector<Value>;
 
+const QString kViewWidth = QStringLiteral("__viewWidth");
+const QString kViewHeight = QStringLiteral("__viewHeight");
+
+Object* stageObject(Interpreter& vm)
+{
+    const Property* stage = vm.global()->find(QStringLiteral("Stage"));
+    return stage && stage->value.isObject() ? stage->value.object : nullptr;
+}
+
 void getter(Interpreter& vm, Object* on, const char* name, NativeFunction get, NativeFunction set = {})
 {
     Object* getterFunction = vm.newFunction(std::move(get));
@@ -68,13 +77,42 @@ void installCapabilities(Interpreter& vm, Object* system)
 
 }  // namespace
 
+bool stageIsUnscaled(Interpreter& vm)
+{
+    Object* stage = stageObject(vm);
+    const Property* mode = stage ? stage->find(QStringLiteral("__scaleMode")) : nullptr;
+    return mode && mode->value.isString() && mode->value.string.compare(QLatin1String("noScale"), Qt::CaseInsensitive) == 0;
+}
+
+void resizeStage(Interpreter& vm, QSize viewPixels)
+{
+    Object* stage = stageObject(vm);
+    if (!stage || viewPixels.isEmpty())
+        return;
+    const Property* width = stage->find(kViewWidth);
+    const Property* height = stage->find(kViewHeight);
+    const bool known = width && height;  // the first size the view reports is no change
+    const bool changed = !known || width->value.number != viewPixels.width() || height->value.number != viewPixels.height();
+    stage->set(kViewWidth, Value(viewPixels.width()), DONT_ENUM);
+    stage->set(kViewHeight, Value(viewPixels.height()), DONT_ENUM);
+    if (known && changed && stageIsUnscaled(vm))
+        vm.broadcast(QStringLiteral("Stage"), QStringLiteral("onResize"));
+}
+
 void installStage(Interpreter& vm)
 {
     Object* stage = vm.newObject();
     vm.global()->set(QStringLiteral("Stage"), Value(stage), DONT_ENUM);
     const QRect frame = vm.movie().movie().header.stageTwips;
-    getter(vm, stage, "width", [frame](Interpreter&, const Value&, Args&) { return Value(std::round(frame.width() / 20.0)); });
-    getter(vm, stage, "height", [frame](Interpreter&, const Value&, Args&) { return Value(std::round(frame.height() / 20.0)); });
+    // The movie's own size, or with "noScale" the view's.
+    getter(vm, stage, "width", [frame](Interpreter& vm, const Value& self, Args&) {
+        const Value view = vm.getMember(self, kViewWidth);
+        return stageIsUnscaled(vm) && view.isNumber() ? view : Value(std::round(frame.width() / 20.0));
+    });
+    getter(vm, stage, "height", [frame](Interpreter& vm, const Value& self, Args&) {
+        const Value view = vm.getMember(self, kViewHeight);
+        return stageIsUnscaled(vm) && view.isNumber() ? view : Value(std::round(frame.height() / 20.0));
+    });
     // Settings the player keeps for the movie to read back; the picture's own scaling is the host's.
     for (const auto& [name, initial] : {std::pair{"scaleMode", "showAll"}, std::pair{"align", ""}}) {
         const QString key = QStringLiteral("__") + QString::fromLatin1(name);
@@ -88,7 +126,7 @@ void installStage(Interpreter& vm)
             });
     }
     stage->set(QStringLiteral("showMenu"), Value(true));
-    addListenerMethods(vm, stage);  // onResize never comes: the stage keeps the movie's size
+    addListenerMethods(vm, stage);
 
     Object* system = vm.newObject();
     vm.global()->set(QStringLiteral("System"), Value(system), DONT_ENUM);

@@ -65,11 +65,40 @@ void InputDispatcher::pointerMoved(QPointF stageTwips, bool buttonDown)
             refresh();
     }
     m_down = buttonDown;
+    m_clicking = pressed || released;
     if (pressed)
         notify(CLIP_MOUSE_DOWN, QStringLiteral("onMouseDown"));
     if (released)
         notify(CLIP_MOUSE_UP, QStringLiteral("onMouseUp"));
     refresh();
+    m_clicking = false;
+}
+
+void InputDispatcher::wheelTurned(int delta)
+{
+    if (delta == 0)
+        return;
+    m_movie.beginUpdate();
+    if (ScriptHost* host = m_movie.m_host)
+        host->mouseWheel(delta, clipUnder(m_movie.root(), m_pointer));
+    m_movie.runPendingActions();
+    refresh();
+}
+
+// The topmost clip showing something at `point`, inside `clip`; null when that is only the root.
+DisplayObject* InputDispatcher::clipUnder(DisplayObject& clip, QPointF point)
+{
+    for (auto it = clip.children.rbegin(); it != clip.children.rend(); ++it) {
+        DisplayObject& child = **it;
+        if (child.removed || !child.visible || child.clipDepth > 0 || !hit::covers(m_movie, child, point))
+            continue;
+        if (child.isClip()) {
+            DisplayObject* inner = clipUnder(child, point);
+            return inner ? inner : &child;
+        }
+        return &clip == &m_movie.root() ? nullptr : &clip;
+    }
+    return nullptr;
 }
 
 // Clip actions of `clipEvent`, the method `method` of every clip, then the Mouse listeners.

@@ -30,6 +30,8 @@ public:
     // A key went down or up: its code (see KeyCodes.h) and the character it types (0: none).
     void keyPressed(int code, char16_t character);
     void keyReleased(int code, char16_t character);
+    // The mouse wheel turned by `delta` lines (up is positive) with the pointer where it is.
+    void wheelTurned(int delta);
     // The keyboard went elsewhere: every key held counts as released.
     void releaseKeys();
     // The stage changed under a still pointer (a frame was played).
@@ -39,6 +41,8 @@ public:
 
     QPointF pointer() const { return m_pointer; }
     bool buttonDown() const { return m_down; }
+    // Whether the scripts running now answer the person's press or release of the button.
+    bool handlingClick() const { return m_clicking; }
     bool isKeyDown(int code) const { return code >= 0 && code < kKeys && m_keysDown.test(static_cast<size_t>(code)); }
     bool isToggled(int code) const { return code >= 0 && code < kKeys && m_toggled.test(static_cast<size_t>(code)); }
     int lastKeyCode() const { return m_lastCode; }
@@ -67,6 +71,7 @@ private:
 
     void notify(uint32_t clipEvent, const QString& method);
     DisplayObject* activeObjectAt(DisplayObject& parent, QPointF point);
+    DisplayObject* clipUnder(DisplayObject& clip, QPointF point);
     bool isActive(DisplayObject& object);
     void track(DisplayObject* under);
     void trackPressed(DisplayObject& pressed, DisplayObject* under);
@@ -84,6 +89,7 @@ private:
     RunningMovie& m_movie;
     QPointF m_pointer{-1e9, -1e9};
     bool m_down = false;
+    bool m_clicking = false;
     DisplayObject* m_hovered = nullptr;  // holds the pointer, button up
     DisplayObject* m_pressed = nullptr;  // took the press, button still down
     bool m_pointerHidden = false;

@@ -34,6 +34,8 @@ public:
     // Calls `event` ("onMouseDown", "onKeyUp", ...) on the listeners of the
     // script object `source` ("Mouse", "Key").
     virtual void broadcast(const QString& /*source*/, const QString& /*event*/) {}
+    // The mouse wheel turned by `delta` over `under` (the topmost clip there, or null).
+    virtual void mouseWheel(int delta, DisplayObject* under) { (void)delta; (void)under; }
     // Runs the constructor of the class registered for the clip's symbol, if any.
     virtual void constructClip(DisplayObject&) {}
     // Nothing is queued or running: a good moment to free what scripts no longer reach.

@@ -4,6 +4,7 @@
 #include "platform/flash/render/BlendCompositor.h"
 #include "platform/flash/render/FilterPainter.h"
 #include "platform/flash/render/LayerDigest.h"
+#include "platform/flash/render/NineSlice.h"
 #include "platform/flash/render/ObjectBounds.h"
 #include "platform/flash/render/StrokeStyle.h"
 #include "platform/flash/render/VideoPainter.h"
@@ -247,14 +248,66 @@ void DisplayListPainter::paintRange(const DisplayList& list, size_t& index, int 
                 paintObject(object, world, cx);
             continue;
         }
-        // A mask: the objects above it up to its clip depth show only inside it.
-        const QPainterPath area = coverageOf(object, object.matrix * world);
-        m_painter.save();
-        m_painter.setTransform(QTransform());
-        m_painter.setClipPath(area, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        paintRange(list, index, object.clipDepth, world, cx);
-        m_painter.restore();
+        paintMasked(list, index, object, world, cx);
     }
+}
+
+void DisplayListPainter::skipRange(const DisplayList& list, size_t& index, int lastDepth)
+{
+    while (index < list.size() && list[index]->depth <= lastDepth)
+        ++index;
+}
+
+DisplayListPainter DisplayListPainter::layerPainter(QPainter& painter) const
+{
+    DisplayListPainter sub(painter, m_cacheUsable ? m_cache : nullptr);
+    sub.m_focus = m_focus;
+    sub.m_cacheUsable = m_cacheUsable;
+    sub.m_viewScale = m_viewScale;
+    sub.m_insideLayer = m_insideLayer;
+    sub.m_coverageOnly = m_coverageOnly;
+    sub.m_visibleDevice = QRect(0, 0, painter.device()->width(), painter.device()->height());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    return sub;
+}
+
+// A mask: the objects above it up to its clip depth show only where it
+// covers, through its antialiased coverage rather than a hard clip, as in the
+// Flash Player. Masks inside the masked objects or inside the mask nest.
+void DisplayListPainter::paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask,
+                                     const QTransform& world, const ColorTransform& cx)
+{
+    const QTransform maskToDevice = mask.matrix * world * m_deviceBase;
+    const QRect area = paintedBoundsOf(mask, maskToDevice).toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
+    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels) {
+        skipRange(list, index, mask.clipDepth);
+        return;
+    }
+    const QTransform deviceToLayer = QTransform::fromTranslate(-area.x(), -area.y());
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        layerPainter(painter).paintRange(list, index, mask.clipDepth, world * m_deviceBase * deviceToLayer, cx);
+    }
+    QImage coverage(area.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter painter(&coverage);
+        DisplayListPainter covering = layerPainter(painter);
+        covering.m_coverageOnly = true;
+        covering.paintCoverage(mask, mask.matrix * world * m_deviceBase * deviceToLayer);
+    }
+    {
+        QPainter painter(&layer);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(QPoint(0, 0), coverage);
+    }
+    m_painter.save();
+    m_painter.setTransform(m_deviceBase.inverted());
+    m_painter.drawImage(area.topLeft(), layer);
+    m_painter.restore();
 }
 
 QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const QTransform& world)
@@ -311,6 +364,25 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
     return out;
 }
 
+// Paints where `object` covers, opaque white, as a mask uses it: the areas of
+// its fills and those of its children, their own masks applied.
+void DisplayListPainter::paintCoverage(const DisplayObject& object, const QTransform& world)
+{
+    const Character* c = object.character.get();
+    const bool holdsChildren = !c || c->kind == Character::Kind::Sprite || c->kind == Character::Kind::Button;
+    QPainterPath area;
+    if (!holdsChildren)
+        area = coverageOf(object, world);
+    if (object.drawing)
+        addShapeCoverage(area, object.drawing->paths(), world);
+    m_painter.setTransform(QTransform());
+    m_painter.fillPath(area, Qt::white);
+    if (holdsChildren) {
+        size_t index = 0;
+        paintRange(object.children, index, -1, world, ColorTransform{});
+    }
+}
+
 void DisplayListPainter::paintObject(const DisplayObject& object, const QTransform& parentWorld,
                                const ColorTransform& parentCx)
 {
@@ -318,6 +390,10 @@ void DisplayListPainter::paintObject(const DisplayObject& object, const QTransfo
     if (!c && object.children.empty() && !object.textField && !object.drawing)
         return;
     const QTransform world = object.matrix * parentWorld;
+    if (m_coverageOnly) {
+        paintCoverage(object, world);
+        return;
+    }
     const ColorTransform cx = object.colorTransform.then(parentCx);
     if (cx.mult[3] <= 0.0f && cx.add[3] <= 0.0f)
         return;  // fully transparent
@@ -366,6 +442,8 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
         break;
     case Character::Kind::Sprite:
     case Character::Kind::Button: {
+        if (paintNineSliced(object, world, cx))
+            break;
         size_t index = 0;
         paintRange(object.children, index, -1, world, cx);
         break;
@@ -373,6 +451,50 @@ void DisplayListPainter::paintContent(const DisplayObject& object, const QTransf
     case Character::Kind::Font:
         break;
     }
+}
+
+namespace {
+
+const std::optional<QRectF>& scalingGridOf(const Character& c)
+{
+    static const std::optional<QRectF> none;
+    if (c.kind == Character::Kind::Sprite)
+        return static_cast<const SpriteCharacter&>(c).scalingGrid;
+    if (c.kind == Character::Kind::Button)
+        return static_cast<const ButtonCharacter&>(c).scalingGrid;
+    return none;
+}
+
+}  // namespace
+
+// A sprite or button with a scaling grid, scaled by its placement: its shapes
+// are drawn sliced; whatever else it holds scales as usual. False when the
+// grid does not apply (no grid, no scale, or masks among the children).
+bool DisplayListPainter::paintNineSliced(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
+{
+    const std::optional<QRectF>& grid = scalingGridOf(*object.character);
+    if (!grid)
+        return false;
+    const bool hasMasks = std::any_of(object.children.begin(), object.children.end(),
+                                      [](const auto& child) { return child->clipDepth != 0; });
+    const std::optional<NineSlice> slice = hasMasks ? std::nullopt
+                                                    : NineSlice::of(paintedBoundsOf(object, QTransform()), *grid,
+                                                                    object.matrix);
+    if (!slice)
+        return false;
+    for (const auto& child : object.children) {
+        const Character* c = child->character.get();
+        const bool sliced = c && c->kind == Character::Kind::Shape && !child->effects.needsLayer() && !child->drawing;
+        if (!child->visible || !sliced) {
+            if (child->visible)
+                paintObject(*child, world, cx);
+            continue;
+        }
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        const ColorTransform childCx = child->colorTransform.then(cx);
+        paintShape(shape->styles, slice->map(shape->paths, child->matrix), child->matrix * world, childCx);
+    }
+    return true;
 }
 
 void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransform& world,
@@ -582,12 +704,23 @@ void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style
     }
     // A line of constant device width: no thinner than one pixel (a width of
     // 0 is a hairline), whole pixels when hinted.
-    QPen pen(brush, std::max(1.0, style.pixelHinting ? std::round(width) : width));
+    const double penWidth = std::max(1.0, style.pixelHinting ? std::round(width) : width);
+    QPen pen(brush, penWidth);
     pen.setCosmetic(true);
     pen.setCapStyle(style.cap);
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
-    m_painter.strokePath(StrokeStyle::closedWhereMeeting(line.path, style), pen);
+    const QPainterPath path = StrokeStyle::closedWhereMeeting(line.path, style);
+    if (!style.pixelHinting) {
+        m_painter.strokePath(path, pen);
+        return;
+    }
+    // Hinted lines lie on the pixel grid: an odd width centred on pixel centres, an even one on pixel edges.
+    const QTransform toDevice = world * m_deviceBase;
+    m_painter.save();
+    m_painter.setTransform(m_deviceBase.inverted());
+    m_painter.strokePath(StrokeStyle::snappedToPixels(toDevice.map(path), penWidth), pen);
+    m_painter.restore();
 }
 
 }  // namespace flash

@@ -33,9 +33,17 @@ private:
     // `index` at the first entry not painted.
     void paintRange(const DisplayList& list, size_t& index, int lastDepth, const QTransform& world,
                     const ColorTransform& cx);
+    void skipRange(const DisplayList& list, size_t& index, int lastDepth);
+    // The objects of `list` from `index` that `mask` clips, through the mask's coverage.
+    void paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask, const QTransform& world,
+                     const ColorTransform& cx);
+    void paintCoverage(const DisplayObject& object, const QTransform& world);
+    // A painter for a layer of this one's, sharing its settings; `painter` paints in the layer's pixels.
+    DisplayListPainter layerPainter(QPainter& painter) const;
     void paintObject(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     // What the object itself draws, with `world` and `cx` already its own.
     void paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    bool paintNineSliced(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     // An object with filters, a blend mode or a background: drawn into a layer
     // of its own, filtered, then composited.
     void paintLayered(const DisplayObject& object, const QTransform& world, const ColorTransform& parentCx);
@@ -57,6 +65,7 @@ private:
     bool m_cacheUsable = false;
     QPointF m_viewScale{1.0, 1.0};  // device pixels per stage pixel, across and down
     bool m_insideLayer = false;     // painting into a parent's layer, which alpha and erase act on
+    bool m_coverageOnly = false;    // painting a mask's coverage: areas only, opaque
 };
 
 }  // namespace flash

@@ -124,6 +124,18 @@ QPainterPath closedWhereMeeting(const QPainterPath& path, const LineStyle& style
     return out;
 }
 
+QPainterPath snappedToPixels(const QPainterPath& devicePath, double width)
+{
+    const double offset = std::fmod(std::round(width), 2.0) == 1.0 ? 0.5 : 0.0;
+    const auto snap = [offset](double v) { return std::floor(v - offset + 0.5) + offset; };
+    QPainterPath out = devicePath;
+    for (int i = 0; i < out.elementCount(); ++i) {
+        const QPainterPath::Element& e = out.elementAt(i);
+        out.setElementPositionAt(i, snap(e.x), snap(e.y));
+    }
+    return out;
+}
+
 QPainterPath outline(const QPainterPath& path, const LineStyle& style, double width)
 {
     const QPainterPath lines = closedWhereMeeting(path, style);  // also the caps' ends

@@ -21,6 +21,11 @@ double deviceWidth(const LineStyle& style, const QTransform& toDevice, double de
 // says not to close, kept open so that both its ends are capped.
 QPainterPath closedWhereMeeting(const QPainterPath& path, const LineStyle& style);
 
+// `devicePath` (in device pixels) with its points moved to where a hinted
+// line of `width` whole pixels lies sharp: pixel centres for odd widths,
+// pixel corners for even ones.
+QPainterPath snappedToPixels(const QPainterPath& devicePath, double width);
+
 // The area the line covers at `width` (in the path's units), as a path to fill.
 QPainterPath outline(const QPainterPath& path, const LineStyle& style, double width);
 

@@ -2,6 +2,7 @@
 
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/BitmapMemory.h"
+#include "platform/flash/swf/JpegDeblocking.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -9,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -126,6 +128,7 @@ struct EncodedPicture {
     QByteArray data;
     const char* format = nullptr;          // null: not a picture bitmap tags may hold
     std::span<const uint8_t> alphaPlane;  // DefineBitsJPEG3/4: zlib data, one byte a pixel
+    double deblocking = 0.0;              // DefineBitsJPEG4: the strength of the deblocking filter
 };
 
 EncodedPicture encodedPictureOf(const SwfTag& tag, const QByteArray& jpegTables)
@@ -140,7 +143,7 @@ EncodedPicture encodedPictureOf(const SwfTag& tag, const QByteArray& jpegTables)
     } else {
         const uint32_t alphaOffset = reader.u32();
         if (tag.code == TAG_DEFINE_BITS_JPEG4)
-            reader.u16();  // deblocking strength: drawn without deblocking
+            picture.deblocking = reader.u16() / 256.0;
         picture.data = asBytes(reader.bytes(alphaOffset));
         if (isJpeg(picture.data))
             picture.alphaPlane = reader.bytes(reader.remaining());
@@ -210,6 +213,8 @@ QImage decodeEncodedPicture(const SwfTag& tag, const QByteArray& jpegTables, QSi
     QImage image;
     if (!reader->read(&image))
         return {};
+    if (picture.deblocking > 0.0 && std::strcmp(picture.format, "jpeg") == 0 && image.size() == fullSize)
+        deblockJpeg(image, picture.deblocking);
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!picture.alphaPlane.empty())
         applyAlphaPlane(image, picture.alphaPlane, fullSize);

@@ -1,12 +1,16 @@
 #include "platform/flash/swf/CharacterDictionary.h"
 
 #include "platform/flash/swf/SwfBitReader.h"
+#include "platform/flash/swf/AssetImports.h"
 #include "platform/flash/swf/BitmapDecoder.h"
 #include "platform/flash/swf/MorphShapeDecoder.h"
 #include "platform/flash/swf/ShapeDecoder.h"
 #include "platform/flash/swf/SpriteDecoder.h"
+#include "platform/flash/swf/SwfRecords.h"
 #include "platform/flash/swf/TextDecoder.h"
 #include "platform/flash/swf/VideoTags.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -24,6 +28,7 @@ enum : uint16_t {
     TAG_DEFINE_FONT_INFO = 13,
     TAG_DEFINE_BITS_LOSSLESS = 20,
     TAG_DEFINE_BITS_JPEG2 = 21,
+    TAG_DEFINE_BUTTON_CXFORM = 23,
     TAG_DEFINE_SHAPE2 = 22,
     TAG_DEFINE_SHAPE3 = 32,
     TAG_DEFINE_TEXT2 = 33,
@@ -35,6 +40,7 @@ enum : uint16_t {
     TAG_DEFINE_FONT2 = 48,
     TAG_DEFINE_FONT_INFO2 = 62,
     TAG_DEFINE_FONT3 = 75,
+    TAG_DEFINE_SCALING_GRID = 78,
     TAG_DEFINE_SHAPE4 = 83,
     TAG_DEFINE_MORPH_SHAPE2 = 84,
     TAG_DEFINE_BITS_JPEG4 = 90,
@@ -65,8 +71,19 @@ bool CharacterDictionary::isDefinitionTag(uint16_t code)
 }
 
 CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie, qint64 bitmapBudget)
-    : m_movie(std::move(movie)), m_bitmapMemory(std::make_shared<BitmapMemory>(bitmapBudget))
+    : CharacterDictionary(std::move(movie), std::make_shared<BitmapMemory>(bitmapBudget), {})
 {
+}
+
+CharacterDictionary::~CharacterDictionary() = default;
+
+CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie,
+                                         std::shared_ptr<BitmapMemory> bitmapMemory, const QStringList& importers)
+    : m_movie(std::move(movie)), m_bitmapMemory(std::move(bitmapMemory))
+{
+    const QString file = QFileInfo(m_movie->sourcePath).canonicalFilePath();
+    const QStringList chain = file.isEmpty() ? importers : importers + QStringList{file};
+    m_imports = std::make_unique<AssetImports>(*m_movie, m_bitmapMemory, chain);
     for (int frame = 0; frame < m_movie->frameCount(); ++frame) {
         for (const SwfTag& tag : m_movie->frames[static_cast<size_t>(frame)].tags) {
             if (tag.code == TAG_JPEG_TABLES && m_jpegTables.isEmpty()) {
@@ -74,6 +91,10 @@ CharacterDictionary::CharacterDictionary(std::shared_ptr<const SwfMovie> movie, 
                                           static_cast<qsizetype>(tag.body.size()));
             } else if (tag.code == TAG_VIDEO_FRAME) {
                 m_videoFrames[videoFrameStream(tag)].push_back(&tag);
+            } else if (tag.code == TAG_DEFINE_BUTTON_CXFORM) {
+                m_buttonColorTransforms.try_emplace(leadingId(tag), &tag);
+            } else if (tag.code == TAG_DEFINE_SCALING_GRID) {
+                m_scalingGrids.try_emplace(leadingId(tag), &tag);
             } else if (tag.code == TAG_DEFINE_FONT_INFO || tag.code == TAG_DEFINE_FONT_INFO2) {
                 m_fontInfos[leadingId(tag)].push_back(&tag);
             } else if (isDefinitionTag(tag.code) && tag.body.size() >= 2) {
@@ -99,7 +120,7 @@ std::shared_ptr<const Character> CharacterDictionary::get(uint16_t id, int frame
 {
     auto found = m_entries.find(id);
     if (found == m_entries.end())
-        return nullptr;
+        return m_imports->get(id);
     Definitions& entry = found->second;
     const size_t index = definitionAt(entry, frame);
     if (entry.byFrame.size() > 1 && !m_recording.empty())
@@ -130,6 +151,19 @@ std::shared_ptr<const Character> CharacterDictionary::get(uint16_t id, int frame
         decoded.erase(decoded.begin());
     decoded.push_back(result);
     return result.character;
+}
+
+std::optional<QRectF> CharacterDictionary::scalingGridOf(uint16_t id) const
+{
+    const auto found = m_scalingGrids.find(id);
+    if (found == m_scalingGrids.end())
+        return std::nullopt;
+    SwfBitReader reader(found->second->body);
+    reader.u16();  // id
+    const QRectF grid = readRect(reader);
+    if (reader.overrun() || !grid.isValid())
+        return std::nullopt;
+    return grid;
 }
 
 std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int frame)
@@ -166,10 +200,19 @@ std::unique_ptr<Character> CharacterDictionary::decode(const SwfTag& tag, int fr
         return decodeText(tag, fonts);
     case TAG_DEFINE_EDIT_TEXT:
         return decodeEditText(tag, fonts, version);
-    case TAG_DEFINE_SPRITE:
-        return decodeSprite(tag, version);
-    case TAG_DEFINE_BUTTON: case TAG_DEFINE_BUTTON2:
-        return decodeButton(tag);
+    case TAG_DEFINE_SPRITE: {
+        auto sprite = decodeSprite(tag, version);
+        if (sprite)
+            sprite->scalingGrid = scalingGridOf(sprite->id);
+        return sprite;
+    }
+    case TAG_DEFINE_BUTTON: case TAG_DEFINE_BUTTON2: {
+        const auto tint = m_buttonColorTransforms.find(leadingId(tag));
+        auto button = decodeButton(tag, tint == m_buttonColorTransforms.end() ? nullptr : tint->second);
+        if (button)
+            button->scalingGrid = scalingGridOf(button->id);
+        return button;
+    }
     case TAG_DEFINE_VIDEO_STREAM:
         return decodeVideoStream(tag, m_videoFrames[leadingId(tag)], m_movie);
     default:

@@ -7,12 +7,15 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace flash {
+
+class AssetImports;
 
 // The movie's characters by id. Definition tags are indexed up front and
 // decoded the first time a character is asked for, then kept; a damaged
@@ -25,6 +28,10 @@ class CharacterDictionary {
 public:
     explicit CharacterDictionary(std::shared_ptr<const SwfMovie> movie,
                                  qint64 bitmapBudget = BitmapMemory::kDefaultBudget);
+    // A movie imported by others (`importers`, their files), its pictures charged to their `bitmapMemory`.
+    CharacterDictionary(std::shared_ptr<const SwfMovie> movie, std::shared_ptr<BitmapMemory> bitmapMemory,
+                        const QStringList& importers);
+    ~CharacterDictionary();
 
     // The character `id` as defined at root frame `frame`.
     std::shared_ptr<const Character> get(uint16_t id, int frame);
@@ -55,14 +62,18 @@ private:
     size_t definitionAt(const Definitions& definitions, int frame) const;
     std::unique_ptr<Character> decode(const SwfTag& tag, int frame);
     std::shared_ptr<const Character> dependency(uint16_t id, int frame);
+    std::optional<QRectF> scalingGridOf(uint16_t id) const;
 
     std::shared_ptr<const SwfMovie> m_movie;
     std::unordered_map<uint16_t, Definitions> m_entries;
     std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_fontInfos;
     std::unordered_map<uint16_t, std::vector<const SwfTag*>> m_videoFrames;  // by stream id
+    std::unordered_map<uint16_t, const SwfTag*> m_buttonColorTransforms;   // DefineButtonCxform by button id
+    std::unordered_map<uint16_t, const SwfTag*> m_scalingGrids;            // DefineScalingGrid by character id
     std::vector<Definition> m_definitions;
     QByteArray m_jpegTables;
     std::shared_ptr<BitmapMemory> m_bitmapMemory;
+    std::unique_ptr<AssetImports> m_imports;  // characters taken from movies beside this one
     std::set<Dependency> m_decoding;                  // guards against definitions that refer to themselves
     std::vector<std::vector<Dependency>> m_recording;  // dependencies of the decodes under way
 };

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -174,6 +175,8 @@ struct SpriteCharacter : Character {
     explicit SpriteCharacter(uint16_t id) : Character(Kind::Sprite, id) {}
 
     DisplayTimeline timeline;
+    // DefineScalingGrid: the part that stretches, in the sprite's twips; outside it nothing scales.
+    std::optional<QRectF> scalingGrid;
 };
 
 struct ButtonCharacter : Character {
@@ -192,6 +195,7 @@ struct ButtonCharacter : Character {
     std::vector<Record> records;
     std::vector<ButtonAction> actions;
     bool trackAsMenu = false;
+    std::optional<QRectF> scalingGrid;  // as a sprite's
 };
 
 // An embedded video stream (DefineVideoStream) and its coded frames; the

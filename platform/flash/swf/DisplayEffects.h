@@ -61,8 +61,12 @@ struct DisplayEffects {
     std::optional<QColor> opaqueBackground;
 
     bool hasFilters() const { return filters && !filters->empty(); }
-    // Drawn through a layer of its own rather than straight to its parent.
-    bool needsLayer() const { return hasFilters() || blendMode != BlendMode::Normal || opaqueBackground.has_value(); }
+    // Drawn through a layer of its own rather than straight to its parent; a
+    // cached bitmap is such a layer, kept while the object does not change.
+    bool needsLayer() const
+    {
+        return hasFilters() || blendMode != BlendMode::Normal || cacheAsBitmap || opaqueBackground.has_value();
+    }
 };
 
 // The effects a PlaceObject3 sets; what it leaves out stays as it was.

@@ -54,7 +54,7 @@ std::unique_ptr<SpriteCharacter> decodeSprite(const SwfTag& tag, int swfVersion)
     return sprite;
 }
 
-std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag)
+std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag, const SwfTag* colorTransform)
 {
     const bool version2 = tag.code == TAG_DEFINE_BUTTON2;
     SwfBitReader reader(tag.body);
@@ -89,6 +89,14 @@ std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag)
     }
     if (reader.overrun())
         return nullptr;
+    if (!version2 && colorTransform) {
+        SwfBitReader cxformReader(colorTransform->body);
+        cxformReader.u16();  // the button's id
+        const ColorTransform tint = readColorTransform(cxformReader, false);
+        if (!cxformReader.overrun())
+            for (ButtonCharacter::Record& record : button->records)
+                record.colorTransform = tint;
+    }
     if (!version2)
         button->actions.push_back({BUTTON_OVER_DOWN_TO_OVER_UP, 0, blockOf(reader.bytes(reader.remaining()))});
     else if (actionsAt)

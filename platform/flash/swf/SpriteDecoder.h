@@ -10,6 +10,7 @@ namespace flash {
 // DefineSprite: its own timeline of display-list changes.
 std::unique_ptr<SpriteCharacter> decodeSprite(const SwfTag& tag, int swfVersion);
 // DefineButton and DefineButton2: the characters of each state and the actions.
-std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag);
+// `colorTransform`: the DefineButtonCxform of a DefineButton, which tints all its characters.
+std::unique_ptr<ButtonCharacter> decodeButton(const SwfTag& tag, const SwfTag* colorTransform = nullptr);
 
 }  // namespace flash

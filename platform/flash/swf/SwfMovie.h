@@ -44,6 +44,7 @@ struct SwfMovie {
     std::vector<SwfFrame> frames;     // one entry per frame of the root timeline
     QColor backgroundColor = Qt::white;
     QStringList problems;             // what could not be read, for standard error
+    QString sourcePath;               // the file it was read from; empty when read from memory
 
     int frameCount() const { return static_cast<int>(frames.size()); }
 };

@@ -4,6 +4,7 @@
 #include "platform/flash/swf/SwfDecompressor.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <span>
 
@@ -186,7 +187,9 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes)
+namespace {
+
+std::shared_ptr<SwfMovie> parseMovie(const QByteArray& fileBytes)
 {
     auto movie = std::make_shared<SwfMovie>();
     const auto file = asBytes(fileBytes);
@@ -218,6 +221,13 @@ std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes)
     return movie;
 }
 
+}  // namespace
+
+std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes)
+{
+    return parseMovie(fileBytes);
+}
+
 std::shared_ptr<const SwfMovie> ParseSwfFile(const QString& path)
 {
     QFile file(path);
@@ -234,7 +244,9 @@ std::shared_ptr<const SwfMovie> ParseSwfFile(const QString& path)
                                .arg(kMaxSwfBytes);
         return movie;
     }
-    return ParseSwf(file.readAll());
+    auto movie = parseMovie(file.readAll());
+    movie->sourcePath = QFileInfo(path).absoluteFilePath();
+    return movie;
 }
 
 }  // namespace flash

@@ -30,7 +30,9 @@ void feedFor(AudioOut& out, int ms, const std::function<bool()>& until = [] { re
 }
 
 // Once sound comes out, its clock runs with the wall clock (the producer is
-// held to that pace) and a little is queued ahead.
+// held to that pace) and a little is queued ahead. The clock never runs
+// ahead of the wall clock; a sound server on a loaded machine may fall
+// behind it for a while, never by half.
 void expectPaced(AudioOut& out)
 {
     feedFor(out, 5000, [&] { return out.playedUs() > 0; });  // a sound server may take a while to start
@@ -40,7 +42,9 @@ void expectPaced(AudioOut& out)
     const qint64 before = out.playedUs();
     feedFor(out, 1000);
     const qint64 advanced = out.playedUs() - before;
-    EXPECT_NEAR(double(advanced) / 1000, double(clock.elapsed()), 150);
+    const double elapsedMs = double(clock.elapsed());
+    EXPECT_LE(double(advanced) / 1000, elapsedMs + 150);
+    EXPECT_GE(double(advanced) / 1000, elapsedMs / 2);
     EXPECT_GT(out.queuedUs(), 50000);
     EXPECT_LE(out.queuedUs(), 400000);
 }

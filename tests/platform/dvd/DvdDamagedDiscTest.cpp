@@ -4,18 +4,52 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "tests/support/WaitUntil.h"
 
 using namespace dvd;
 
 namespace {
 
-void overwrite(const QString& path, qint64 at, const QByteArray& bytes)
+quint32 bigEndian32(const QByteArray& data, qint64 at)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.seek(at);
-    file.write(bytes);
+    const auto* bytes = reinterpret_cast<const quint8*>(data.constData() + at);
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
+}
+
+quint16 bigEndian16(const QByteArray& data, qint64 at)
+{
+    const auto* bytes = reinterpret_cast<const quint8*>(data.constData() + at);
+    return quint16(bytes[0] << 8 | bytes[1]);
+}
+
+// A copy of the menu disc in `scratch` whose information file `name` (say
+// "VIDEO_TS") and its backup copy were changed by `damage`.
+QString damagedDisc(const QTemporaryDir& scratch, const char* name, const std::function<void(QByteArray&)>& damage)
+{
+    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
+    for (const char* suffix : {".IFO", ".BUP"}) {
+        QFile file(disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(name) + QLatin1String(suffix));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QByteArray bytes = file.readAll();
+        file.close();
+        damage(bytes);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    }
+    return disc;
+}
+
+// The probe refuses `disc`, naming the damaged `file`, and the graph reports
+// an invalid volume instead of playing it.
+void expectInvalidVolume(const QString& disc, const char* file)
+{
+    QString error;
+    EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
+    EXPECT_TRUE(error.contains(QLatin1String(file))) << error.toStdString();
+    GraphDriver driver(disc);
+    EXPECT_EQ(driver.renderResult(), S_FALSE);
+    EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
 }
 
 TEST(DvdDamagedDisc, AnUnopenableSourceIsAnInvalidVolume)
@@ -33,15 +67,9 @@ TEST(DvdDamagedDisc, ADamagedTitleSetInformationIsAnInvalidVolume)
 {
     REQUIRE_DVD_FIXTURES();
     QTemporaryDir scratch;
-    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
-    for (const char* file : {"VTS_01_0.IFO", "VTS_01_0.BUP"})
-        overwrite(disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(file), 0, QByteArray(64, '\xA5'));
-    QString error;
-    EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("VTS_01_0.IFO"))) << error.toStdString();
-    GraphDriver driver(disc);
-    EXPECT_EQ(driver.renderResult(), S_FALSE);
-    EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
+    const QString disc =
+        damagedDisc(scratch, "VTS_01_0", [](QByteArray& ifo) { ifo.replace(0, 64, QByteArray(64, '\xA5')); });
+    expectInvalidVolume(disc, "VTS_01_0.IFO");
 }
 
 // A title whose video file was cut short: the graph plays what there is,
@@ -77,12 +105,6 @@ TEST(DvdDamagedDisc, ACutVideoFileEndsPlaybackWithAnError)
     EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue")));
 }
 
-quint32 bigEndian32(const QByteArray& data, qint64 at)
-{
-    const auto* bytes = reinterpret_cast<const quint8*>(data.constData() + at);
-    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | bytes[3];
-}
-
 // Where the first program chain of the video manager's menus starts in VIDEO_TS.IFO.
 qint64 firstMenuChain(const QByteArray& ifo)
 {
@@ -108,18 +130,10 @@ TEST(DvdDamagedDisc, AMenuChainWithoutItsTablesIsAnInvalidVolume)
     for (const auto& damage : cases) {
         SCOPED_TRACE(damage.damage);
         QTemporaryDir scratch;
-        const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
-        QFile original(disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
-        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-        const qint64 chain = firstMenuChain(original.readAll());
-        for (const char* file : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"})
-            overwrite(disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(file), chain + damage.offset, damage.bytes);
-        QString error;
-        EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
-        EXPECT_TRUE(error.contains(QLatin1String("VIDEO_TS.IFO"))) << error.toStdString();
-        GraphDriver driver(disc);
-        EXPECT_EQ(driver.renderResult(), S_FALSE);
-        EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
+        const QString disc = damagedDisc(scratch, "VIDEO_TS", [&](QByteArray& ifo) {
+            ifo.replace(firstMenuChain(ifo) + damage.offset, damage.bytes.size(), damage.bytes);
+        });
+        expectInvalidVolume(disc, "VIDEO_TS.IFO");
     }
 }
 
@@ -129,22 +143,48 @@ TEST(DvdDamagedDisc, ACutTitleSearchTableIsAnInvalidVolume)
 {
     REQUIRE_DVD_FIXTURES();
     QTemporaryDir scratch;
-    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
-    for (const char* name : {"VIDEO_TS.IFO", "VIDEO_TS.BUP"}) {
-        const QString path = disc + QStringLiteral("/VIDEO_TS/") + QLatin1String(name);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const qint64 table = qint64(bigEndian32(file.read(0xC8), 0xC4)) * 2048;
-        file.close();
-        overwrite(path, table, QByteArray(8, '\0'));
-        ASSERT_TRUE(QFile(path).resize(table + 662));
+    const QString disc = damagedDisc(scratch, "VIDEO_TS", [](QByteArray& ifo) {
+        const qint64 table = qint64(bigEndian32(ifo, 0xC4)) * 2048;
+        ifo.replace(table, 8, QByteArray(8, '\0'));
+        ifo.truncate(table + 662);
+    });
+    expectInvalidVolume(disc, "VIDEO_TS.IFO");
+}
+
+// Where the first command of the first-play chain's command table lies in VIDEO_TS.IFO.
+qint64 firstPlayCommand(const QByteArray& ifo)
+{
+    const qint64 chain = bigEndian32(ifo, 0x84);
+    return chain + bigEndian16(ifo, chain + 0xE4) + 8;
+}
+
+// Commands of the first-play chain on which libdvdnav's virtual machine
+// asserted (each aborted the player): links to chains that are not there and
+// jumps and calls from a domain that does not allow them. The probe refuses
+// the disc.
+TEST(DvdDamagedDisc, AFirstPlayCommandTheNavigatorCannotFollowIsAnInvalidVolume)
+{
+    REQUIRE_DVD_FIXTURES();
+    const struct {
+        const char* command;
+        QByteArray bytes;
+    } cases[] = {
+        {"call the video manager's root menu", QByteArray::fromHex("3008000001430000")},
+        {"link to menu chain 9 of the one there is", QByteArray::fromHex("2004000000000009")},
+        {"link to the next chain, which it does not name", QByteArray::fromHex("200100000000000a")},
+        {"link to chapter 1 of the title playing", QByteArray::fromHex("2005000000000001")},
+        {"jump to title 1 of the title set", QByteArray::fromHex("3003000000010000")},
+        {"jump to the menu of the title set playing", QByteArray::fromHex("3006000000800000")},
+        {"jump to menu chain 9 of the one there is", QByteArray::fromHex("3006000900c00000")},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.command);
+        QTemporaryDir scratch;
+        const QString disc = damagedDisc(scratch, "VIDEO_TS", [&](QByteArray& ifo) {
+            ifo.replace(firstPlayCommand(ifo), damage.bytes.size(), damage.bytes);
+        });
+        expectInvalidVolume(disc, "VIDEO_TS.IFO");
     }
-    QString error;
-    EXPECT_FALSE(DvdDiscInfo::probe(disc, &error));
-    EXPECT_TRUE(error.contains(QLatin1String("VIDEO_TS.IFO"))) << error.toStdString();
-    GraphDriver driver(disc);
-    EXPECT_EQ(driver.renderResult(), S_FALSE);
-    EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
 }
 
 }  // namespace

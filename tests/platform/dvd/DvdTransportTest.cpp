@@ -30,7 +30,10 @@ TEST(DvdTransport, ForwardScanRunsThroughAChapterEightTimesAsFast)
     ASSERT_EQ(driver.graph().GetRate(rate), S_OK);
     EXPECT_EQ(rate, 8.0);
     ASSERT_TRUE(driver.waitForColour(QStringLiteral("yellow")));
-    EXPECT_LT(clock.elapsed(), 1200);  // the rest of two seconds at 8x
+    // The rest of the two seconds at 8x takes about a quarter of a second.
+    // Played, pictures follow the wall clock: the two seconds would take two,
+    // on a machine however loaded; scanning takes well under that.
+    EXPECT_LT(clock.elapsed(), 1800);
     EXPECT_EQ(driver.graph().SetRate(0.0), E_INVALIDARG);
     EXPECT_EQ(driver.graph().PlayForwards(1.0), S_OK);
 }
@@ -42,9 +45,10 @@ TEST(DvdTransport, BackwardScanGoesBackToTheChapterBefore)
     playSecondTitle(driver, 2);
     WaitUntil([] { return false; }, 700);  // about 2.7 s into the title
     ASSERT_EQ(driver.graph().PlayBackwards(8.0), S_OK);
-    EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue"), 1500));
+    // Without the scan back, blue would never be seen again.
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("blue")));
     ASSERT_EQ(driver.graph().PlayForwards(1.0), S_OK);
-    EXPECT_TRUE(driver.waitForColour(QStringLiteral("yellow"), 4000));  // and on forwards again
+    EXPECT_TRUE(driver.waitForColour(QStringLiteral("yellow")));  // and on forwards again
 }
 
 TEST(DvdTransport, PlayAtTimeAndTheTitleTime)

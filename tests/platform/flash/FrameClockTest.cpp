@@ -77,9 +77,13 @@ TEST_F(FrameClockOnFakeTime, StoppedOrRatelessClocksNeverTick)
     EXPECT_EQ(ticks, 3);
 }
 
-TEST(FrameClockOnSteadyClock, FrameRateIsHonouredInWallTime)
+// The pacing itself is proved on the fake clock above, and its figure in
+// wall time kept by bench/bench_frame_clock.cpp. Here only that the real
+// timer drives the clock, on the steady clock, never ahead of it: 10 ticks
+// at 50 a second take at least 200 ms, and come within 5 s on a machine
+// however loaded (a clock that waited a second a tick would not).
+TEST(FrameClockOnSteadyClock, TheTimerTicksNeverAheadOfTheFrameRate)
 {
-    // 10 ticks at 50 a second take 200 ms.
     FrameClock clock;
     int ticks = 0;
     QObject::connect(&clock, &FrameClock::tick, [&] { ++ticks; });
@@ -88,7 +92,6 @@ TEST(FrameClockOnSteadyClock, FrameRateIsHonouredInWallTime)
     clock.start(50.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 5000));
     EXPECT_GE(elapsed.elapsed(), 195);
-    EXPECT_LT(elapsed.elapsed(), 1500);
 }
 
 }  // namespace

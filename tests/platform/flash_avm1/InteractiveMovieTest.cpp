@@ -2,10 +2,7 @@
 // a menu of rollover buttons under the mouse, a small game under the keys.
 
 #include "platform/flash/FlashPlayer.h"
-#include "tests/support/ActionAssembler.h"
-#include "tests/support/SwfInteractive.h"
-#include "tests/support/SwfTagBuilder.h"
-#include "tests/support/SwfWriter.h"
+#include "tests/support/SwfInteractiveMovies.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -23,12 +20,6 @@ namespace {
 
 using namespace SwfInteractive;
 
-constexpr uint16_t DefineShape3 = 32;
-constexpr uint16_t PlaceObject2 = 26;
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DefineButton2 = 34;
-constexpr uint16_t DefineSprite = 39;
-
 QString save(const QTemporaryDir& dir, const QString& name, const QByteArray& swf)
 {
     const QString path = dir.filePath(name);
@@ -36,40 +27,6 @@ QString save(const QTemporaryDir& dir, const QString& name, const QByteArray& sw
     file.open(QIODevice::WriteOnly);
     file.write(swf);
     return path;
-}
-
-// The colour the player shows at the stage point `xPx`, `yPx`.
-QColor colourAt(flash::FlashPlayer& player, double xPx, double yPx)
-{
-    const QImage picture = player.grab().toImage();
-    const QPointF view = player.stageToView().map(QPointF(xPx * 20, yPx * 20));
-    return picture.pixelColor(view.toPoint() * picture.devicePixelRatio());
-}
-
-bool isRed(const QColor& c) { return c.red() > 200 && c.blue() < 60 && c.green() < 60; }
-bool isBlue(const QColor& c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; }
-
-QPoint viewPoint(flash::FlashPlayer& player, double xPx, double yPx)
-{
-    return player.stageToView().map(QPointF(xPx * 20, yPx * 20)).toPoint();
-}
-
-// Three 40 px buttons at 10,10, 10,60 and 10,110, blue, red under the
-// pointer; each goes to its page (frames 1 to 3) and stays there.
-QByteArray menuMovie()
-{
-    SwfWriter swf(200, 200, 12.0, 7);
-    swf.tag(DefineShape3, square(1, 40, Qt::blue));
-    swf.tag(DefineShape3, square(2, 40, Qt::red));
-    for (int i = 0; i < 3; ++i) {
-        const uint16_t id = static_cast<uint16_t>(10 + i);
-        swf.tag(DefineButton2, button(id, 1, 2, {{0x08, 0, assembleActions(QStringLiteral("gotoFrame %1\nstop").arg(i + 1))}}));
-        swf.tag(PlaceObject2, placeNamed(static_cast<uint16_t>(i + 1), id, QStringLiteral("item%1").arg(i), 10, 10 + 50 * i));
-    }
-    swf.tag(DoAction, assembleActions("stop"));
-    swf.showFrame();
-    swf.emptyFrames(3);
-    return swf.bytes();
 }
 
 TEST(InteractiveMovie, AMenuOfRolloverButtons)
@@ -120,85 +77,6 @@ TEST(InteractiveMovie, AMenuOfRolloverButtons)
     QTest::mouseMove(&player, viewPoint(player, 30, 130));
     QTest::mouseClick(&player, Qt::RightButton, {}, viewPoint(player, 30, 130));
     EXPECT_EQ(player.CurrentFrame(), 2);
-}
-
-// A red 20 px hero at 0,100 that walks right while the right arrow is held
-// (Key.isDown in its onEnterFrame) and jumps to the top when the up arrow
-// goes down (a Key listener).
-QByteArray gameMovie()
-{
-    SwfWriter swf(200, 200, 20.0, 7);
-    swf.tag(DefineShape3, square(1, 20, Qt::red));
-    swf.tag(DefineSprite, SwfTagBuilder::sprite(2, {{{PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 1})}}}));
-    swf.tag(PlaceObject2, placeNamed(1, 2, QStringLiteral("hero"), 0, 100));
-    swf.tag(DoAction, assembleActions(R"(
-push "hero"
-getVariable
-push "onEnterFrame"
-function () {
-push 39, 1, "Key"
-getVariable
-push "isDown"
-callMethod
-not
-if still
-push "this"
-getVariable
-push "_x", "this"
-getVariable
-push "_x"
-getMember
-push 10
-add2
-setMember
-still:
-}
-setMember
-push "keys", 0
-initObject
-setVariable
-push "keys"
-getVariable
-push "onKeyDown"
-function () {
-push 0, "Key"
-getVariable
-push "getCode"
-callMethod
-push 38
-equals2
-not
-if other
-push "hero"
-getVariable
-push "_y", 0
-setMember
-other:
-}
-setMember
-push "keys"
-getVariable
-push 1, "Key"
-getVariable
-push "addListener"
-callMethod
-pop
-stop
-)"));
-    swf.showFrame();
-    return swf.bytes();
-}
-
-// The stage x of the hero's left edge on the row `yPx`, if it shows there.
-std::optional<int> heroAt(flash::FlashPlayer& player, int yPx)
-{
-    const QImage picture = player.grab().toImage();
-    for (int x = 0; x < 200; ++x) {
-        const QPointF view = player.stageToView().map(QPointF(x * 20 + 10, yPx * 20 + 10));
-        if (isRed(picture.pixelColor(view.toPoint() * picture.devicePixelRatio())))
-            return x;
-    }
-    return std::nullopt;
 }
 
 // The player's window: records the keys that come on to it from the picture.

@@ -2,11 +2,8 @@
 // click focuses a field, typed keys fill it and its variable, and the movie
 // moves on once both answers are right.
 
-#include "tests/platform/flash_avm1/ScriptText.h"
-
 #include "platform/flash/FlashPlayer.h"
-#include "tests/support/ActionAssembler.h"
-#include "tests/support/SwfWriter.h"
+#include "tests/support/SwfInteractiveMovies.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,54 +13,9 @@
 
 namespace {
 
-using namespace script;
+using namespace SwfInteractive;
 
-constexpr uint16_t DoAction = 12;
 constexpr int px = 20;
-
-QString inputField(const QString& name, int y, const QString& variable)
-{
-    const QString field = QStringLiteral("\"%1\"").arg(name);
-    return call(QStringLiteral("_root.createTextField"), {field, QString::number(y), "10", QString::number(y), "150", "24"})
-           + set(name + QStringLiteral(".type"), "\"input\"") + set(name + QStringLiteral(".border"), "true")
-           + set(name + QStringLiteral(".variable"), QStringLiteral("\"%1\"").arg(variable))
-           + set(name + QStringLiteral(".onChanged"), "@check");
-}
-
-QByteArray quizMovie()
-{
-    const QString check = QStringLiteral(R"(push "check"
-function () {
-push "capital"
-getVariable
-push "Paris"
-equals2
-not
-if wrong
-push "sum"
-getVariable
-push "4"
-equals2
-not
-if wrong
-push 2, 1, "_root"
-getVariable
-push "gotoAndStop"
-callMethod
-pop
-wrong:
-}
-setVariable
-)");
-    SwfWriter swf(200, 100, 12.0, 7);
-    swf.setBackground(255, 255, 255);
-    swf.tag(DoAction, assembleActions(check + inputField(QStringLiteral("q1"), 10, QStringLiteral("capital"))
-                                      + inputField(QStringLiteral("q2"), 50, QStringLiteral("sum")) + QStringLiteral("stop\n")));
-    swf.showFrame();
-    swf.tag(DoAction, assembleActions(QStringLiteral("stop\n")));
-    swf.showFrame();
-    return swf.bytes();
-}
 
 TEST(QuizMovie, AnswersTypedIntoInputFieldsThroughThePlayer)
 {

@@ -86,9 +86,37 @@ TEST(BitmapRender, JpegWithAlphaPlane)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x)
             alpha[static_cast<size_t>(y * 16 + x)] = 0;
-    const QImage out = renderFrame(movieWithBitmap(DefineBitsJPEG3, jpeg3(1, image, alpha), 5), 0);
-    EXPECT_TRUE(pixelNear(out, 15, 40, Qt::white, 10));
-    EXPECT_TRUE(pixelNear(out, 65, 40, QColor(200, 30, 30), 10));
+    const std::pair<uint16_t, QByteArray> tags[] = {
+        {DefineBitsJPEG3, jpeg3(1, image, alpha)},
+        {DefineBitsJPEG4, jpeg4(1, image, alpha, 0)},
+        {DefineBitsJPEG4, jpeg4(1, image, alpha, 256)},
+    };
+    for (const auto& [code, body] : tags) {
+        const QImage out = renderFrame(movieWithBitmap(code, body, 5), 0);
+        EXPECT_TRUE(pixelNear(out, 15, 40, Qt::white, 10)) << "tag " << code;
+        EXPECT_TRUE(pixelNear(out, 65, 40, QColor(200, 30, 30), 10)) << "tag " << code;
+    }
+}
+
+// A picture whose two halves differ a little, meeting where two 8 x 8 blocks
+// do: deblocking softens the step at the block edge and leaves the rest.
+TEST(BitmapRender, Jpeg4DeblockingSoftensTheStepsBetweenBlocks)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(100, 100, 100));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 8; x < 16; ++x)
+            image.setPixelColor(x, y, QColor(132, 132, 132));
+    const auto greyAt = [](const QImage& out, int bitmapColumn) { return out.pixelColor(bitmapColumn * 5 + 2, 40).red(); };
+    const QImage sharp = renderFrame(movieWithBitmap(DefineBitsJPEG4, jpeg4(1, image, {}, 0), 5), 0);
+    const QImage softened = renderFrame(movieWithBitmap(DefineBitsJPEG4, jpeg4(1, image, {}, 256), 5), 0);
+    const int sharpStep = greyAt(sharp, 8) - greyAt(sharp, 7);
+    const int softStep = greyAt(softened, 8) - greyAt(softened, 7);
+    EXPECT_GE(sharpStep, 24);
+    EXPECT_LE(softStep, sharpStep / 2);
+    EXPECT_GT(greyAt(softened, 7), greyAt(sharp, 7) + 4);
+    EXPECT_NEAR(greyAt(softened, 3), greyAt(sharp, 3), 2);    // inside a block: untouched
+    EXPECT_NEAR(greyAt(softened, 12), greyAt(sharp, 12), 2);
 }
 
 // A one-pixel GIF whose only colour is (40, 120, 200).

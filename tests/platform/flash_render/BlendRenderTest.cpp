@@ -3,6 +3,8 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
+#include <string>
+
 namespace {
 
 using namespace SwfTagBuilder;
@@ -18,12 +20,35 @@ QByteArray square(uint16_t id, const QColor& color, int x, int y, int size)
     return shape.body(id, x * px, (x + size) * px, y * px, (y + size) * px);
 }
 
+// The blended square over the backdrop square, straight on the stage or
+// inside a clip that makes a layer (whose pixels beside the backdrop are
+// transparent, where the blended square shows as it is).
+QByteArray blendedOverBackdrop(uint8_t mode, bool insideALayer)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    swf.tag(32, square(1, kBackdrop, 10, 10, 50));
+    swf.tag(32, square(2, kSource, 40, 40, 50));
+    const Tag backdrop{PlaceObject2, placeObject2({.depth = 1, .character = 1})};
+    const Tag blended{PlaceObject3, placeObject3({.depth = 2, .character = 2, .blendMode = mode})};
+    if (insideALayer) {
+        swf.tag(DefineSprite, sprite(3, {{backdrop, blended}}));
+        swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 3, .blendMode = 2}));
+    } else {
+        swf.tag(backdrop.code, backdrop.body);
+        swf.tag(blended.code, blended.body);
+    }
+    swf.showFrame();
+    return swf.bytes();
+}
+
 TEST(BlendRender, EachBlendModeMixesWithWhatLiesBelow)
 {
     struct Case {
         uint8_t mode;
         const char* name;
         QColor overlap;
+        bool checkedInsideALayer = true;  // alpha, erase and invert act differently there
     };
     const Case cases[] = {
         {1, "normal", kSource},
@@ -35,25 +60,26 @@ TEST(BlendRender, EachBlendModeMixesWithWhatLiesBelow)
         {7, "difference", QColor(100, 50, 200)},
         {8, "add", QColor(255, 250, 255)},
         {9, "subtract", QColor(100, 0, 0)},
-        {10, "invert", QColor(55, 155, 205)},
-        {11, "alpha without a layer below", kBackdrop},
-        {12, "erase without a layer below", kBackdrop},
+        {10, "invert", QColor(55, 155, 205), false},
+        {11, "alpha without a layer below", kBackdrop, false},
+        {12, "erase without a layer below", kBackdrop, false},
         {13, "overlay", QColor(188, 118, 98)},
         {14, "hard light", QColor(157, 127, 247)},
         {0, "unknown modes are normal", kSource},
         {200, "unknown modes are normal", kSource},
     };
     for (const Case& c : cases) {
-        SwfWriter swf(100, 100);
-        swf.setBackground(255, 255, 255);
-        swf.tag(32, square(1, kBackdrop, 10, 10, 50));
-        swf.tag(32, square(2, kSource, 40, 40, 50));
-        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1}));
-        swf.tag(PlaceObject3, placeObject3({.depth = 2, .character = 2, .blendMode = c.mode}));
-        swf.showFrame();
-        const QImage image = renderFrame(swf.bytes(), 0);
-        EXPECT_TRUE(pixelNear(image, 50, 50, c.overlap, 3)) << c.name;
-        EXPECT_TRUE(pixelNear(image, 20, 20, kBackdrop, 3)) << c.name;
+        for (const bool insideALayer : {false, true}) {
+            if (insideALayer && !c.checkedInsideALayer)
+                continue;
+            const std::string name = std::string(c.name) + (insideALayer ? ", inside a layer" : "");
+            const QImage image = renderFrame(blendedOverBackdrop(c.mode, insideALayer), 0);
+            EXPECT_TRUE(pixelNear(image, 50, 50, c.overlap, 3)) << name;
+            EXPECT_TRUE(pixelNear(image, 20, 20, kBackdrop, 3)) << name;
+            if (insideALayer)
+                EXPECT_TRUE(pixelNear(image, 75, 75, kSource, 3)) << name;
+            EXPECT_TRUE(pixelNear(image, 95, 5, Qt::white, 3)) << name;
+        }
     }
 }
 

@@ -60,4 +60,51 @@ TEST(ButtonRender, StatesFollowThePointerOverTheHitArea)
     }
 }
 
+// A DefineButton (the first kind) over a red square: a DefineButtonCxform
+// tints every character of it, in every state.
+TEST(ButtonRender, AButtonColourTransformTintsItsCharacters)
+{
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> tint;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {"without a colour transform", std::nullopt, QColor(255, 0, 0)},
+        {"red turned to blue", QByteArray(), QColor(0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        SwfWriter swf(100, 100, 12.0, 3);
+        swf.setBackground(255, 255, 255);
+        swf.tag(32, square(1, QColor(255, 0, 0)));
+        SwfBitWriter button;
+        button.u16(2);
+        button.u8(0x0F);  // every state
+        button.u16(1);
+        button.u16(1);
+        button.bytes(matrix(QTransform()));
+        button.u8(0);
+        button.u8(0);  // no actions
+        swf.tag(DefineButton, button.data());
+        if (c.tint) {
+            SwfBitWriter tint;  // a CXFORM without alpha: mult and add, 9 bits each
+            tint.u16(2);
+            tint.ubits(1, 1);
+            tint.ubits(1, 1);
+            tint.ubits(9, 4);
+            for (int value : {0, 256, 256, 0, 0, 255})
+                tint.sbits(value, 9);
+            tint.align();
+            swf.tag(DefineButtonCxform, tint.data());
+        }
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2, .matrix = QTransform::fromTranslate(600, 600)}));
+        swf.showFrame();
+        RenderedMovie movie(swf.bytes());
+        movie.gotoFrame(0);
+        EXPECT_TRUE(pixelNear(movie.paint(), 50, 50, c.shown)) << c.name;
+        movie.renderer().pointerMoved({1000, 1000}, true);
+        EXPECT_TRUE(pixelNear(movie.paint(), 50, 50, c.shown)) << c.name << ", pressed";
+    }
+}
+
 }  // namespace

@@ -45,7 +45,13 @@ TEST(DisplayListRender, ColourTransformsMultiplyAndAdd)
     EXPECT_TRUE(pixelNear(image, 70, 20, QColor(255, 127, 127)));
 }
 
-TEST(DisplayListRender, AMaskShowsTheLayersUpToItsClipDepthOnlyInsideIt)
+struct Probe {
+    QPoint at;
+    QColor colour;
+};
+
+// A black 20 px mask at (40, 40) over a red stage-sized square, with a blue square above the masked range.
+QByteArray maskedSquare()
 {
     SwfWriter swf = whiteStage();
     swf.tag(32, square(1, QColor(0, 0, 0), 20));     // the mask
@@ -55,10 +61,136 @@ TEST(DisplayListRender, AMaskShowsTheLayersUpToItsClipDepthOnlyInsideIt)
     swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
     swf.tag(PlaceObject2, placeObject2({.depth = 3, .character = 3, .matrix = at(80, 80)}));
     swf.showFrame();
-    const QImage image = renderFrame(swf.bytes(), 0);
-    EXPECT_TRUE(pixelNear(image, 50, 50, QColor(255, 0, 0)));  // masked layer inside the mask
-    EXPECT_TRUE(pixelNear(image, 20, 20, Qt::white));          // outside the mask
-    EXPECT_TRUE(pixelNear(image, 85, 85, QColor(0, 0, 255)));  // unmasked layer
+    return swf.bytes();
+}
+
+// The mask's edge half across a pixel: the pixel is half covered, as in Flash, not clipped hard.
+QByteArray maskEdgeHalfAcrossAPixel()
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(0, 0, 0), 20));
+    swf.tag(32, square(2, QColor(255, 0, 0), 100));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = QTransform::fromTranslate(810, 810),
+                                        .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+// A mask at 20..60 over a clip that holds its own mask at 40..80 over red: red only at 40..60.
+QByteArray maskedClipInsideAMaskedClip()
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(0, 0, 0), 40));
+    swf.tag(32, square(2, QColor(255, 0, 0), 100));
+    swf.tag(DefineSprite, sprite(3, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(40, 40),
+                                                                   .clipDepth = 2})},
+                                      {PlaceObject2, placeObject2({.depth = 2, .character = 2})}}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(20, 20), .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 3}));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+// Two masks one above the other over the same red square: it shows where both cover.
+QByteArray maskInsideAMaskedRange()
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(0, 0, 0), 40));
+    swf.tag(32, square(2, QColor(255, 0, 0), 100));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(20, 20), .clipDepth = 3}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 1, .matrix = at(40, 40), .clipDepth = 3}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 3, .character = 2}));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+// A clip used as a mask whose own mask (40..80) covers its square (20..60): it masks with 40..60.
+QByteArray maskThatIsItselfMasked()
+{
+    SwfWriter swf = whiteStage();
+    swf.tag(32, square(1, QColor(0, 0, 0), 40));
+    swf.tag(32, square(2, QColor(255, 0, 0), 100));
+    swf.tag(DefineSprite, sprite(3, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = at(40, 40),
+                                                                   .clipDepth = 2})},
+                                      {PlaceObject2, placeObject2({.depth = 2, .character = 1, .matrix = at(20, 20)})}}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 3, .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+TEST(DisplayListRender, MasksShowWhatTheyCoverAsFlashDoes)
+{
+    const QColor red(255, 0, 0);
+    struct Case {
+        const char* name;
+        QByteArray movie;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"a mask shows the layers up to its clip depth only inside it", maskedSquare(),
+         {{{50, 50}, red}, {{20, 20}, Qt::white}, {{85, 85}, QColor(0, 0, 255)}}},
+        {"a mask's edge is antialiased", maskEdgeHalfAcrossAPixel(),
+         {{{40, 50}, QColor(255, 128, 128)}, {{50, 40}, QColor(255, 128, 128)}, {{41, 50}, red},
+          {{39, 50}, Qt::white}, {{60, 50}, QColor(255, 128, 128)}}},
+        {"a masked clip inside a masked clip", maskedClipInsideAMaskedClip(),
+         {{{50, 50}, red}, {{30, 30}, Qt::white}, {{70, 70}, Qt::white}}},
+        {"a mask inside another mask's range", maskInsideAMaskedRange(),
+         {{{50, 50}, red}, {{30, 30}, Qt::white}, {{70, 70}, Qt::white}}},
+        {"a mask that is itself masked", maskThatIsItselfMasked(),
+         {{{50, 50}, red}, {{30, 30}, Qt::white}, {{70, 70}, Qt::white}}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = renderFrame(c.movie, 0);
+        for (const Probe& probe : c.probes)
+            EXPECT_TRUE(pixelNear(image, probe.at.x(), probe.at.y(), probe.colour)) << c.name;
+    }
+}
+
+// A 40 px square with a black frame 10 px wide around white, its scaling grid
+// inside the frame, placed at twice its size: the frame keeps its 10 px, the
+// middle takes the rest.
+TEST(DisplayListRender, AScalingGridKeepsTheCornersOfSpritesAndButtonsUnscaled)
+{
+    for (const bool asButton : {false, true}) {
+        SwfWriter swf = whiteStage();
+        SwfShapeBuilder frame;
+        const int black = frame.solidFill(Qt::black), white = frame.solidFill(Qt::white);
+        frame.fill1(black).rect(0, 0, 40 * px, 40 * px);
+        frame.fill1(white).rect(10 * px, 10 * px, 20 * px, 20 * px);
+        swf.tag(frame.tagCode(), frame.body(1, 0, 40 * px, 0, 40 * px));
+        if (asButton) {
+            SwfBitWriter button;
+            button.u16(2);
+            button.u8(0);
+            button.u16(0);
+            button.u8(0x0F);
+            button.u16(1);
+            button.u16(1);
+            button.bytes(matrix(QTransform()));
+            button.bytes(colorTransform(256, 256, 256, 256));
+            button.u8(0);
+            swf.tag(DefineButton2, button.data());
+        } else {
+            swf.tag(DefineSprite, sprite(2, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1})}}}));
+        }
+        swf.tag(DefineScalingGrid, scalingGrid(2, 10 * px, 30 * px, 10 * px, 30 * px));
+        swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2,
+                                            .matrix = QTransform::fromScale(2, 2) * QTransform::fromTranslate(5 * px, 5 * px)}));
+        swf.showFrame();
+        const QImage image = renderFrame(swf.bytes(), 0);
+        const char* name = asButton ? "button" : "sprite";
+        // Placed over 5..85 both ways: the frame stays 5..15 and 75..85.
+        EXPECT_TRUE(pixelNear(image, 10, 40, Qt::black)) << name;
+        EXPECT_TRUE(pixelNear(image, 20, 40, Qt::white)) << name;
+        EXPECT_TRUE(pixelNear(image, 70, 40, Qt::white)) << name;
+        EXPECT_TRUE(pixelNear(image, 80, 40, Qt::black)) << name;
+        EXPECT_TRUE(pixelNear(image, 40, 10, Qt::black)) << name;
+        EXPECT_TRUE(pixelNear(image, 40, 20, Qt::white)) << name;
+        EXPECT_TRUE(pixelNear(image, 10, 10, Qt::black)) << name;
+        EXPECT_TRUE(pixelNear(image, 90, 90, Qt::white)) << name;
+    }
 }
 
 TEST(DisplayListRender, MorphShapeFollowsItsRatio)

@@ -130,9 +130,18 @@ TEST(FilterRender, EachFilterAndFlagPaintsWhereFlashPaintsIt)
     }
 }
 
-TEST(FilterRender, FilterAmountsScaleWithTheViewNotWithTheObject)
+// Filters reach the object from the view, from button records and from the
+// bitmap caching flags.
+struct Scene {
+    std::string name;
+    QByteArray movie;
+    std::vector<Probe> probes;
+    QSize view = QSize(100, 100);
+};
+
+// A shadow 10 px to the right of an object placed at half its size; the view is twice the stage.
+QByteArray halfSizedWithShadow()
 {
-    // Shadow 10 px to the right; the view is twice the stage, the object half its size.
     SwfWriter swf(100, 100);
     swf.setBackground(255, 255, 255);
     SwfShapeBuilder shape;
@@ -142,12 +151,10 @@ TEST(FilterRender, FilterAmountsScaleWithTheViewNotWithTheObject)
     swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 1, .matrix = half,
                                         .filters = filters::list({filters::dropShadow(shadowRight())})}));
     swf.showFrame();
-    const QImage image = renderFrame(swf.bytes(), 0, QSize(200, 200));
-    EXPECT_TRUE(pixelNear(image, 150, 100, Qt::black));  // 140..160: 10 stage px = 20 device px
-    EXPECT_TRUE(pixelNear(image, 163, 100, Qt::white));
+    return swf.bytes();
 }
 
-TEST(FilterRender, ButtonRecordsCarryTheirFilters)
+QByteArray buttonWithShadow()
 {
     SwfWriter swf(100, 100);
     swf.setBackground(255, 255, 255);
@@ -169,25 +176,40 @@ TEST(FilterRender, ButtonRecordsCarryTheirFilters)
     swf.tag(DefineButton2, button.data());
     swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2, .matrix = QTransform::fromTranslate(30 * px, 30 * px)}));
     swf.showFrame();
-    const QImage image = renderFrame(swf.bytes(), 0);
-    EXPECT_TRUE(pixelNear(image, 75, 50, Qt::black));
-    EXPECT_TRUE(pixelNear(image, 50, 50, kRed));
+    return swf.bytes();
 }
 
-TEST(FilterRender, OpaqueBackgroundFillsTheObjectsBounds)
+// Two red squares with a gap between them, cached as a bitmap, with `background` or none.
+QByteArray cachedAsBitmap(std::optional<QColor> background)
 {
     SwfWriter swf(100, 100);
     swf.setBackground(255, 255, 255);
-    SwfShapeBuilder shape;  // two squares with a gap between them
+    SwfShapeBuilder shape;
     shape.fill1(shape.solidFill(kRed)).rect(0, 0, 10 * px, 10 * px).rect(30 * px, 30 * px, 10 * px, 10 * px);
     swf.tag(shape.tagCode(), shape.body(1, 0, 40 * px, 0, 40 * px));
     swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 1, .matrix = QTransform::fromTranslate(30 * px, 30 * px),
-                                        .cacheAsBitmap = true, .background = QColor(0, 255, 0)}));
+                                        .cacheAsBitmap = true, .background = background}));
     swf.showFrame();
-    const QImage image = renderFrame(swf.bytes(), 0);
-    EXPECT_TRUE(pixelNear(image, 35, 35, kRed));
-    EXPECT_TRUE(pixelNear(image, 50, 50, QColor(0, 255, 0)));
-    EXPECT_TRUE(pixelNear(image, 20, 20, Qt::white));
+    return swf.bytes();
+}
+
+TEST(FilterRender, EffectsReachTheObjectFromEveryPlaceTheyAreGiven)
+{
+    const std::vector<Scene> scenes{
+        {"filter amounts scale with the view, not with the object", halfSizedWithShadow(),
+         {{{150, 100}, Qt::black}, {{163, 100}, Qt::white}},  // 140..160: 10 stage px = 20 device px
+         QSize(200, 200)},
+        {"button records carry their filters", buttonWithShadow(), {{{75, 50}, Qt::black}, {{50, 50}, kRed}}},
+        {"an opaque background fills the object's bounds", cachedAsBitmap(QColor(0, 255, 0)),
+         {{{35, 35}, kRed}, {{50, 50}, QColor(0, 255, 0)}, {{20, 20}, Qt::white}}},
+        {"a bitmap cache alone shows the object as it is", cachedAsBitmap(std::nullopt),
+         {{{35, 35}, kRed}, {{65, 65}, kRed}, {{50, 50}, Qt::white}, {{20, 20}, Qt::white}}},
+    };
+    for (const Scene& scene : scenes) {
+        const QImage image = renderFrame(scene.movie, 0, scene.view);
+        for (const Probe& probe : scene.probes)
+            EXPECT_TRUE(pixelNear(image, probe.at.x(), probe.at.y(), probe.colour, probe.tolerance)) << scene.name;
+    }
 }
 
 TEST(FilterRender, AFilterMovedOffTheObjectByALaterPlaceStaysUntilReplaced)
@@ -210,38 +232,54 @@ TEST(FilterRender, AFilterMovedOffTheObjectByALaterPlaceStaysUntilReplaced)
     EXPECT_TRUE(pixelNear(renderFrame(movie, 2), 65, 50, Qt::white));
 }
 
-// A clip with a shadow whose child stands still, then moves: the filtered
-// layer is kept while nothing in it changes and made anew when it does.
-TEST(FilterRender, AFilteredLayerIsKeptOnlyWhileItsContentStaysTheSame)
+// A clip with a shadow, or cached as a bitmap, whose child stands still,
+// then moves: its layer is kept while nothing in it changes and made anew
+// when it does.
+TEST(FilterRender, ALayerIsKeptOnlyWhileItsContentStaysTheSame)
 {
-    SwfWriter swf(100, 100);
-    swf.setBackground(255, 255, 255);
-    SwfShapeBuilder shape;
-    shape.fill1(shape.solidFill(kRed)).rect(0, 0, 20 * px, 20 * px);
-    swf.tag(shape.tagCode(), shape.body(1, 0, 20 * px, 0, 20 * px));
-    const auto placeAt = [](int x, bool move) {
-        return Tag{PlaceObject2, placeObject2({.depth = 1, .character = move ? std::nullopt : std::optional<uint16_t>(1),
-                                               .matrix = QTransform::fromTranslate(x * px, 30 * px), .move = move})};
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> filterList;
+        std::optional<bool> cacheAsBitmap;
+        std::vector<Probe> still, moved;
     };
-    swf.tag(DefineSprite, sprite(2, {{placeAt(10, false)}, {}, {placeAt(50, true)}, {}}));
-    swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 2,
-                                        .filters = filters::list({filters::dropShadow(shadowRight())})}));
-    for (int frame = 0; frame < 4; ++frame)
-        swf.showFrame();
-    const QByteArray movie = swf.bytes();
+    const Case cases[] = {
+        {"filtered", filters::list({filters::dropShadow(shadowRight())}), std::nullopt,
+         {{{35, 40}, Qt::black}, {{20, 40}, kRed}},
+         {{{35, 40}, Qt::white}, {{75, 40}, Qt::black}, {{60, 40}, kRed}}},
+        {"cached as a bitmap", std::nullopt, true,
+         {{{20, 40}, kRed}, {{35, 40}, Qt::white}},
+         {{{20, 40}, Qt::white}, {{60, 40}, kRed}, {{75, 40}, Qt::white}}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter swf(100, 100);
+        swf.setBackground(255, 255, 255);
+        SwfShapeBuilder shape;
+        shape.fill1(shape.solidFill(kRed)).rect(0, 0, 20 * px, 20 * px);
+        swf.tag(shape.tagCode(), shape.body(1, 0, 20 * px, 0, 20 * px));
+        const auto placeAt = [](int x, bool move) {
+            return Tag{PlaceObject2, placeObject2({.depth = 1, .character = move ? std::nullopt : std::optional<uint16_t>(1),
+                                                   .matrix = QTransform::fromTranslate(x * px, 30 * px), .move = move})};
+        };
+        swf.tag(DefineSprite, sprite(2, {{placeAt(10, false)}, {}, {placeAt(50, true)}, {}}));
+        swf.tag(PlaceObject3, placeObject3({.depth = 1, .character = 2, .filters = c.filterList,
+                                            .cacheAsBitmap = c.cacheAsBitmap}));
+        for (int frame = 0; frame < 4; ++frame)
+            swf.showFrame();
 
-    RenderedMovie played(movie);
-    played.gotoFrame(0);
-    played.paint();
-    played.showFrame(1);
-    const QImage still = played.paint();
-    EXPECT_GT(dynamic_cast<flash::RunningMovie&>(played.renderer()).rasterCache().cachedPixels(), 0);
-    EXPECT_TRUE(pixelNear(still, 35, 40, Qt::black));
-    played.showFrame(2);
-    const QImage moved = played.paint();
-    EXPECT_TRUE(pixelNear(moved, 35, 40, Qt::white));
-    EXPECT_TRUE(pixelNear(moved, 75, 40, Qt::black));
-    EXPECT_TRUE(pixelNear(moved, 60, 40, kRed));
+        RenderedMovie played(swf.bytes());
+        played.gotoFrame(0);
+        played.paint();
+        played.showFrame(1);
+        const QImage still = played.paint();
+        EXPECT_GT(dynamic_cast<flash::RunningMovie&>(played.renderer()).rasterCache().cachedPixels(), 0) << c.name;
+        for (const Probe& probe : c.still)
+            EXPECT_TRUE(pixelNear(still, probe.at.x(), probe.at.y(), probe.colour, probe.tolerance)) << c.name;
+        played.showFrame(2);
+        const QImage moved = played.paint();
+        for (const Probe& probe : c.moved)
+            EXPECT_TRUE(pixelNear(moved, probe.at.x(), probe.at.y(), probe.colour, probe.tolerance)) << c.name;
+    }
 }
 
 }  // namespace

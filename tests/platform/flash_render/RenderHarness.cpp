@@ -19,6 +19,11 @@ RenderedMovie::RenderedMovie(const QByteArray& swf, qint64 bitmapBudget)
 {
 }
 
+RenderedMovie::RenderedMovie(std::shared_ptr<const flash::SwfMovie> movie)
+    : m_movie(std::move(movie)), m_renderer(flash::makeFrameRenderer(m_movie))
+{
+}
+
 void RenderedMovie::gotoFrame(int frame)
 {
     m_renderer->showFrame(0);

@@ -18,6 +18,8 @@ public:
     explicit RenderedMovie(const QByteArray& swf);
     // With its decoded bitmaps held to `bitmapBudget` bytes.
     RenderedMovie(const QByteArray& swf, qint64 bitmapBudget);
+    // A movie already read (from a file, say).
+    explicit RenderedMovie(std::shared_ptr<const flash::SwfMovie> movie);
 
     void showFrame(int frame) { m_renderer->showFrame(frame); }
     // Frame `frame` reached as the player's GotoFrame reaches it after loading.

@@ -4,6 +4,7 @@
 #include "tests/support/SwfWriter.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,41 @@ TEST(StrokeRender, WidthFollowsTheScalingFlagsAndTheView)
             const bool inked = image.pixelColor(x, y).red() < 200 || image.pixelColor(x, y - 1).red() < 200;
             EXPECT_TRUE(inked) << c.name;
             EXPECT_TRUE(pixelNear(image, x, y + 2, Qt::white)) << c.name;
+        }
+    }
+}
+
+// A horizontal line at 10.3 px down a 100 x 100 view: hinted, it lies on
+// whole pixel rows (centred on a row for odd widths, between rows for even
+// ones); otherwise it is spread over the rows it crosses.
+TEST(StrokeRender, PixelHintingPutsLinesOnWholePixels)
+{
+    struct Case {
+        const char* name;
+        int widthTwips;
+        bool hinted;
+        std::vector<int> inkedRows, clearRows;
+        int partlyInkedRow = -1;  // neither clear nor fully inked
+    };
+    const Case cases[] = {
+        {"one pixel, hinted, fills its row", 20, true, {10}, {9, 11}},
+        {"one pixel, not hinted, spreads over two rows", 20, false, {}, {8, 11}, 10},
+        {"two pixels, hinted, fill the two rows around the nearest edge", 40, true, {9, 10}, {8, 11}},
+        {"three pixels, hinted, centred on a row", 60, true, {9, 10, 11}, {8, 12}},
+    };
+    for (const Case& c : cases) {
+        SwfShapeBuilder shape(4);
+        shape.line(shape.lineStyle2(c.widthTwips, kInk, {.startCap = 1, .endCap = 1, .pixelHinting = c.hinted}))
+            .moveTo(20 * px, 206)
+            .lineTo(80 * px, 206);
+        const QImage image = renderFrame(movieOf(shape), 0);
+        for (int row : c.inkedRows)
+            EXPECT_TRUE(pixelNear(image, 50, row, kInk, 10)) << c.name << ", row " << row;
+        for (int row : c.clearRows)
+            EXPECT_TRUE(pixelNear(image, 50, row, Qt::white, 10)) << c.name << ", row " << row;
+        if (c.partlyInkedRow >= 0) {
+            EXPECT_FALSE(pixelNear(image, 50, c.partlyInkedRow, kInk, 10)) << c.name;
+            EXPECT_FALSE(pixelNear(image, 50, c.partlyInkedRow, Qt::white, 10)) << c.name;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "res/CommandIds.h"
 #include "tests/support/ActionAssembler.h"
 #include "tests/support/SwfInteractive.h"
+#include "tests/support/SwfInteractiveMovies.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/WaitUntil.h"
@@ -93,6 +94,30 @@ protected:
     }
 
     flash::FlashPlayer& Flash() { return dialog->VideoView()->FlashControl(); }
+    // Saves `swf` beside the replay movie and plays it in the window, as a playlist item would.
+    void Play(const QString& name, const QByteArray& swf)
+    {
+        const QString moviePath = dir.filePath(name);
+        QFile file(moviePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(swf);
+        file.close();
+        SendAppMessage(dialog.get(), WM_PLAY_REQUEST, MEDIA_FLASH, 0, moviePath);
+        ASSERT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING);
+        ASSERT_TRUE(WaitUntil([this] { return !Flash().IsPlaying(); }, 3000)) << "the movie stops itself";
+    }
+    // Typed on the window, as the keyboard sends it there.
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(dialog->windowHandle(), *c);
+    }
+    void ClickOnStage(double xPx, double yPx)
+    {
+        const QPoint at = viewPoint(Flash(), xPx, yPx);
+        QTest::mouseMove(&Flash(), at);
+        QTest::mouseClick(&Flash(), Qt::LeftButton, {}, at);
+    }
     CTrackBar* Seek() const { return static_cast<CTrackBar*>(dialog->Control(ids::IDC_SEEK_SLIDER)); }
     QString Counter() const { return dialog->StatusPanel()->CounterText(); }
     bool StoppedOnTheLastFrame()
@@ -168,6 +193,93 @@ TEST_F(ScriptedMovieWindowTest, TheSeekSliderAndBookmarksMoveAScriptedMovie)
     ASSERT_TRUE(WaitUntil([this] { return Seek()->value() >= 5; }, 3000));
     ASSERT_TRUE(StoppedOnTheLastFrame());
     EXPECT_EQ(navigation.requests, 0);
+}
+
+// The interactive movies of the player widget's tests, in the whole window:
+// its shortcuts, menus and focus rules around the picture.
+
+TEST_F(ScriptedMovieWindowTest, AMenuOfRolloverButtons)
+{
+    Play(QStringLiteral("menu.swf"), menuMovie());
+    ASSERT_EQ(Flash().CurrentFrame(), 0);
+    QTest::mouseMove(&Flash(), viewPoint(Flash(), 30, 80));
+    EXPECT_TRUE(isRed(colourAt(Flash(), 30, 80)));
+    EXPECT_TRUE(isBlue(colourAt(Flash(), 30, 30)));
+    EXPECT_EQ(Flash().cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&Flash(), viewPoint(Flash(), 150, 150));
+    EXPECT_TRUE(isBlue(colourAt(Flash(), 30, 80)));
+
+    ClickOnStage(30, 80);
+    EXPECT_EQ(Flash().CurrentFrame(), 2);
+    EXPECT_TRUE(WaitUntil([this] { return Counter() == QStringLiteral("2 / 4"); }, 2000)) << Counter().toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(Flash().CurrentFrame(), 2) << "the page waits for the person";
+    EXPECT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING);
+    EXPECT_EQ(navigation.requests, 0);
+}
+
+TEST_F(ScriptedMovieWindowTest, AKeyboardGameTakesTheArrowsFromTheWindowsShortcuts)
+{
+    Play(QStringLiteral("game.swf"), gameMovie());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_EQ(heroAt(Flash(), 110), 0);
+
+    // A click gives the picture the focus; the right arrow walks the hero
+    // instead of fast-forwarding, the up arrow makes it jump instead of
+    // turning the volume up.
+    ClickOnStage(150, 20);
+    ASSERT_TRUE(Flash().hasFocus());
+    const int volume = dialog->VolumeSliderPosition();
+    QTest::keyPress(dialog->windowHandle(), Qt::Key_Right);
+    QTest::qWait(300);
+    QTest::keyRelease(dialog->windowHandle(), Qt::Key_Right);
+    const std::optional<int> walked = heroAt(Flash(), 110);
+    ASSERT_TRUE(walked.has_value());
+    EXPECT_GE(*walked, 30);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(heroAt(Flash(), 10), walked);
+    EXPECT_EQ(dialog->VolumeSliderPosition(), volume);
+    EXPECT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING);
+}
+
+TEST_F(ScriptedMovieWindowTest, AQuizTypedIntoItsInputFields)
+{
+    Play(QStringLiteral("quiz.swf"), quizMovie());
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ClickOnStage(40, 20);
+    Type("Paris");
+    ClickOnStage(40, 60);
+    Type("5");
+    EXPECT_EQ(Flash().CurrentFrame(), 0) << "a wrong answer keeps the quiz open";
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Backspace);
+    Type("4");
+    EXPECT_EQ(Flash().CurrentFrame(), 1);
+    EXPECT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING) << "typing is not the window's Space or F";
+    EXPECT_FALSE(session.mediaPlayer.Get()->IsFullScreen());
+}
+
+// fscommand("fullscreen", "true") on the first frame; a click on the button
+// (40 px at 0,0) says fscommand("quit").
+QByteArray fsCommandMovie()
+{
+    SwfWriter swf(200, 200, 12.0, 7);
+    swf.tag(32, square(1, 40, Qt::blue));
+    swf.tag(34, button(2, 1, 1, {{0x08, 0, assembleActions("getURL \"FSCommand:quit\", \"\"")}}));
+    swf.tag(26, placeNamed(1, 2, QStringLiteral("quit")));
+    swf.tag(12, assembleActions("getURL \"FSCommand:exec\", \"sh\"\ngetURL \"FSCommand:fullscreen\", \"true\"\nstop"));
+    swf.showFrame();
+    return swf.bytes();
+}
+
+TEST_F(ScriptedMovieWindowTest, AMoviesFullScreenAndQuitReachTheWindow)
+{
+    Play(QStringLiteral("kiosk.swf"), fsCommandMovie());
+    EXPECT_TRUE(WaitUntil([this] { return session.mediaPlayer.Get()->IsFullScreen(); }, 2000));
+    ClickOnStage(20, 20);
+    EXPECT_TRUE(WaitUntil([this] { return !session.mediaPlayer.Get()->HasMedia(); }, 2000)) << "quit closes the movie";
+    EXPECT_EQ(Flash().GetReadyState(), 0);
 }
 
 }  // namespace
