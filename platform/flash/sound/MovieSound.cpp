@@ -49,6 +49,7 @@ MovieSound::MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimel
     : m_movie(std::move(movie)),
       m_bank(*m_movie, decoding),
       m_exports(readExports(*m_movie, true)),
+      m_rootTimeline(&rootTimeline),
       m_stream(StreamTrack::of(rootTimeline, m_movie->header.frameRate, SoundMixer::kRate)),
       m_clipsHaveStreams(spritesHaveStreams(*m_movie))
 {
@@ -138,7 +139,7 @@ void MovieSound::frameEntered(const DisplayObject& clip, int frame, bool jumped)
 // the block of the frame reached, or stops it where there is none.
 void MovieSound::followStream(const DisplayObject& clip, int frame, bool jumped)
 {
-    const bool root = !clip.parent;
+    const bool root = clip.timeline == m_rootTimeline;
     const auto track = root ? m_stream : clip.timeline->streamHead ? trackOf(*clip.timeline) : nullptr;
     if (!track)
         return;

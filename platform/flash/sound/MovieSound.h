@@ -74,6 +74,7 @@ private:
     EventSoundBank m_bank;
     std::map<QString, uint16_t> m_exports;
     std::map<uint16_t, ButtonSounds> m_buttonSounds;
+    const DisplayTimeline* m_rootTimeline;
     std::shared_ptr<const StreamTrack> m_stream;
     bool m_clipsHaveStreams = false;
     std::map<const DisplayTimeline*, std::shared_ptr<const StreamTrack>> m_clipTracks;
