@@ -78,7 +78,7 @@ void BM_DecodeCodec(benchmark::State& state, const QString& codec, int rate)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(flash::MovieSound::decode(sound, flash::SoundMixer::kRate));
+        benchmark::DoNotOptimize(flash::EventSoundBank::decode(sound, flash::SoundMixer::kRate));
     state.counters["audio_s_per_s"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK_CAPTURE(BM_DecodeCodec, pcm_s16le, QStringLiteral("pcm_s16le"), 44100)->Unit(benchmark::kMillisecond);

@@ -216,7 +216,7 @@ void FlashPlayer::obeyPlayerCommand(const QString& command, const QString& argum
 
 void FlashPlayer::startSound()
 {
-    d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline);
+    d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline, MovieSound::Decoding::OnWorker);
     if (!d->sound->hasSounds())
         return;
     d->output = std::make_unique<SoundOutput>(*d->sound);

@@ -40,6 +40,7 @@ Interpreter::Interpreter(RunningMovie& movie)
     installColor(*this);
     installStage(*this);
     installXml(*this);
+    installSound(*this);
     installLoading(*this);
     installSharedObject(*this);
     installInertObjects(*this);
@@ -162,6 +163,7 @@ void Interpreter::timePassed(double clockMs)
 {
     m_loads->completeDue([this](const PendingLoads::Completion& done) { runTopLevel([&] { done(*this); }); });
     m_timers->runDue(*this, clockMs);
+    announceSoundsComplete(*this);
 }
 
 void Interpreter::textEdited(DisplayObject& field)

@@ -168,6 +168,9 @@ void installStage(Interpreter& vm);
 void resizeStage(Interpreter& vm, QSize viewPixels);
 bool stageIsUnscaled(Interpreter& vm);
 void installXml(Interpreter& vm);
+void installSound(Interpreter& vm);
+// Sound objects whose sound played to its end hear onSoundComplete.
+void announceSoundsComplete(Interpreter& vm);
 // LoadVars, loadVariables and XML.load: files beside the movie.
 void installLoading(Interpreter& vm);
 void installSharedObject(Interpreter& vm);

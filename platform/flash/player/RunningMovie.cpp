@@ -4,16 +4,13 @@
 #include "platform/flash/player/SoundTriggers.h"
 #include "platform/flash/render/BandPreparation.h"
 #include "platform/flash/render/DisplayListPainter.h"
-#include "platform/flash/swf/SwfBitReader.h"
-#include "platform/flash/swf/SwfRecords.h"
+#include "platform/flash/swf/Exports.h"
 
 #include <QDebug>
 
 namespace flash {
 
 namespace {
-
-constexpr uint16_t TAG_EXPORT_ASSETS = 56;
 
 DisplayObject::Type typeOf(const Character* character)
 {
@@ -56,19 +53,7 @@ RunningMovie::RunningMovie(std::shared_ptr<const SwfMovie> movie, qint64 bitmapB
     m_root->timeline = &m_rootTimeline;
     m_root->name = QStringLiteral("_level0");
     m_root->playing = m_rootTimeline.frameCount() > 0;
-    for (const SwfFrame& frame : m_movie->frames) {
-        for (const SwfTag& tag : frame.tags) {
-            if (tag.code != TAG_EXPORT_ASSETS)
-                continue;
-            SwfBitReader reader(tag.body);
-            for (int count = reader.u16(); count > 0 && !reader.overrun(); --count) {
-                const uint16_t id = reader.u16();
-                const QString name = readString(reader, m_movie->header.version);
-                if (!reader.overrun())
-                    m_exports.emplace(name.toLower(), id);
-            }
-        }
-    }
+    m_exports = readExports(*m_movie);
 }
 
 RunningMovie::~RunningMovie()
@@ -121,6 +106,8 @@ void RunningMovie::tick()
         m_host->timePassed(m_clockMs);
         runPendingActions();
     }
+    if (m_sound)
+        m_sound->ticked();
     m_input.refresh();
 }
 
@@ -557,6 +544,8 @@ void RunningMovie::freeRemoved()
             for (const auto& child : object.children)
                 forget(*child);
             m_input.forget(object);
+            if (m_sound)
+                m_sound->clipRemoved(object);
             if (m_host)
                 m_host->objectRemoved(object);
         };

@@ -53,6 +53,7 @@ public:
     void setScriptHost(ScriptHost* host) { m_host = host; }
     // Who plays the movie's sounds; without one, the movie is silent.
     void setSoundTriggers(SoundTriggers* sound) { m_sound = sound; }
+    SoundTriggers* soundTriggers() const { return m_sound; }
     // The StopSounds of scripts.
     void stopAllSounds();
 

@@ -18,6 +18,8 @@ public:
 
     uint16_t soundId() const { return m_soundId; }
     bool finished() const { return m_loopsLeft <= 0; }
+    // Where in its samples it plays now.
+    qint64 position() const { return m_position; }
     // Adds up to `frames` of its samples into `mix`.
     void mixInto(int32_t* mix, int frames);
 

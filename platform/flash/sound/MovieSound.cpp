@@ -1,70 +1,127 @@
 #include "platform/flash/sound/MovieSound.h"
 
 #include "platform/flash/player/DisplayObject.h"
+#include "platform/flash/swf/Exports.h"
+
+#include <algorithm>
 
 namespace flash {
 
-MovieSound::MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline)
-    : m_movie(std::move(movie)),
-      m_stream(StreamTrack::of(rootTimeline, m_movie->header.frameRate, SoundMixer::kRate))
+namespace {
+
+constexpr uint16_t TAG_DEFINE_SPRITE = 39;
+
+// Whether a sprite of the movie has a stream of its own, read from the tag
+// headers inside the sprites without decoding their timelines.
+bool spritesHaveStreams(const SwfMovie& movie)
 {
-    for (const SwfFrame& frame : m_movie->frames) {
+    for (const SwfFrame& frame : movie.frames) {
         for (const SwfTag& tag : frame.tags) {
-            if (tag.code == TAG_DEFINE_SOUND) {
-                if (auto sound = readDefineSound(tag.body))
-                    m_definitions.emplace(sound->id, *sound);
-            } else if (tag.code == TAG_DEFINE_BUTTON_SOUND) {
-                if (auto sounds = readDefineButtonSound(tag.body))
-                    m_buttonSounds.emplace(sounds->buttonId, *sounds);
+            if (tag.code != TAG_DEFINE_SPRITE)
+                continue;
+            const std::vector<uint8_t>& body = tag.body;
+            for (size_t at = 4; at + 2 <= body.size();) {
+                const uint16_t header = uint16_t(body[at] | (body[at + 1] << 8));
+                const uint16_t code = header >> 6;
+                size_t length = header & 0x3F;
+                at += 2;
+                if (length == 0x3F) {
+                    if (at + 4 > body.size())
+                        break;
+                    length = size_t(body[at]) | size_t(body[at + 1]) << 8 | size_t(body[at + 2]) << 16 |
+                             size_t(body[at + 3]) << 24;
+                    at += 4;
+                }
+                if (code == TAG_SOUND_STREAM_HEAD || code == TAG_SOUND_STREAM_HEAD2)
+                    return true;
+                if (code == 0 || length > body.size() - at)
+                    break;
+                at += length;
             }
         }
     }
+    return false;
 }
 
-StereoPcm MovieSound::decode(const SoundDefinition& sound, int rate)
+}  // namespace
+
+MovieSound::MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline, Decoding decoding)
+    : m_movie(std::move(movie)),
+      m_bank(*m_movie, decoding),
+      m_exports(readExports(*m_movie, true)),
+      m_rootTimeline(&rootTimeline),
+      m_stream(StreamTrack::of(rootTimeline, m_movie->header.frameRate, SoundMixer::kRate)),
+      m_clipsHaveStreams(spritesHaveStreams(*m_movie))
 {
-    StereoPcm pcm;
-    AudioDecoder decoder(sound.format, rate);
-    decoder.decode(sound.data, pcm);
-    decoder.drain(pcm);
-    if (sound.format.codec == SoundCodec::Mp3 && sound.seekSamples > 0) {
-        const size_t skip = std::min(pcm.size(), size_t(sound.seekSamples) * size_t(rate) / size_t(sound.format.sampleRate) * 2);
-        pcm.erase(pcm.begin(), pcm.begin() + std::ptrdiff_t(skip));
+    for (const SwfFrame& frame : m_movie->frames)
+        for (const SwfTag& tag : frame.tags)
+            if (tag.code == TAG_DEFINE_BUTTON_SOUND)
+                if (auto sounds = readDefineButtonSound(tag.body))
+                    m_buttonSounds.emplace(sounds->buttonId, *sounds);
+}
+
+uint32_t MovieSound::keyOf(const DisplayObject& clip)
+{
+    const auto [at, added] = m_keys.emplace(&clip, m_lastKey + 1);
+    if (added)
+        ++m_lastKey;
+    return at->second;
+}
+
+VoiceOwners MovieSound::ownersOf(const DisplayObject& clip)
+{
+    VoiceOwners owners;
+    for (const DisplayObject* o = &clip; o; o = o->parent)
+        owners.push_back(keyOf(*o));
+    return owners;
+}
+
+std::shared_ptr<const StreamTrack> MovieSound::trackOf(const DisplayTimeline& timeline)
+{
+    const auto [at, added] = m_clipTracks.emplace(&timeline, nullptr);
+    if (added)
+        at->second = StreamTrack::of(timeline, m_movie->header.frameRate, SoundMixer::kRate);
+    return at->second;
+}
+
+uint64_t MovieSound::start(const SoundStart& start, VoiceOwners owners)
+{
+    uint16_t id = start.soundId;
+    if (id == 0 && !start.className.isEmpty()) {
+        const auto exported = m_exports.find(start.className.toLower());
+        id = exported == m_exports.end() ? 0 : exported->second;
     }
-    // A sound plays as long as its sample count says, not as long as the codec's padding.
-    const size_t declared = size_t(double(sound.sampleCount) * rate / sound.format.sampleRate + 0.5) * 2;
-    if (sound.sampleCount > 0 && pcm.size() > declared)
-        pcm.resize(declared);
-    return pcm;
-}
-
-std::shared_ptr<const StereoPcm> MovieSound::decoded(uint16_t id)
-{
-    if (auto found = m_decoded.find(id); found != m_decoded.end())
-        return found->second;
-    auto definition = m_definitions.find(id);
-    if (definition == m_definitions.end())
-        return nullptr;
-    auto pcm = std::make_shared<const StereoPcm>(decode(definition->second, SoundMixer::kRate));
-    m_decoded.emplace(id, pcm);
-    return pcm;
-}
-
-void MovieSound::start(const SoundStart& start)
-{
-    const uint16_t id = start.soundId;
-    if (id == 0)
-        return;
+    if (!m_bank.has(id))
+        return 0;
     if (start.info.syncStop) {
         std::lock_guard lock(m_mutex);
         m_mixer.stopEvent(id);
-        return;
+        m_waiting.remove_if([id](const Waiting& w) { return w.soundId == id; });
+        return 0;
     }
-    auto pcm = decoded(id);
+    auto pcm = m_bank.find(id);
     std::lock_guard lock(m_mutex);
-    if (start.info.syncNoMultiple && m_mixer.isPlaying(id))
-        return;
-    m_mixer.startEvent(id, std::move(pcm), start.info);
+    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(), [id](const Waiting& w) { return w.soundId == id; });
+    if (start.info.syncNoMultiple && (waiting || m_mixer.isPlaying(id)))
+        return 0;
+    if (pcm)
+        return m_mixer.startEvent(id, std::move(pcm), start.info, std::move(owners));
+    const uint64_t number = m_mixer.newVoiceNumber();
+    m_waiting.push_back({number, id, start.info, std::move(owners)});
+    return number;
+}
+
+void MovieSound::startWaiting()
+{
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        auto pcm = m_bank.find(it->soundId);
+        if (!pcm) {
+            ++it;
+            continue;
+        }
+        m_mixer.startEvent(it->soundId, std::move(pcm), it->info, std::move(it->owners), it->number);
+        it = m_waiting.erase(it);
+    }
 }
 
 void MovieSound::frameEntered(const DisplayObject& clip, int frame, bool jumped)
@@ -74,16 +131,37 @@ void MovieSound::frameEntered(const DisplayObject& clip, int frame, bool jumped)
         return;
     for (const SoundCue& cue : timeline->sounds[size_t(frame)])
         if (cue.kind == SoundCue::Kind::Start)
-            start(cue.start);
-    if (clip.parent || !m_stream)
+            start(cue.start, ownersOf(clip));
+    followStream(clip, frame, jumped);
+}
+
+// A timeline's stream plays on while its frames play on; a goto moves it to
+// the block of the frame reached, or stops it where there is none.
+void MovieSound::followStream(const DisplayObject& clip, int frame, bool jumped)
+{
+    const bool root = clip.timeline == m_rootTimeline;
+    const auto track = root ? m_stream : clip.timeline->streamHead ? trackOf(*clip.timeline) : nullptr;
+    if (!track)
         return;
+    const int block = track->blockAtOrAfterFrame(frame);
+    const bool hasBlock = block >= 0 && track->blocks()[size_t(block)].frame == frame;
+    VoiceOwners owners = ownersOf(clip);
+    const uint32_t key = owners.front();
     std::lock_guard lock(m_mutex);
-    const int block = m_stream->blockAtOrAfterFrame(frame);
-    const bool hasBlock = block >= 0 && m_stream->blocks()[size_t(block)].frame == frame;
-    if (jumped && !hasBlock)
-        m_mixer.stopStream();
-    else if (hasBlock && (jumped || !m_mixer.streamPlaying()))
-        m_mixer.startStream(m_stream, block);
+    if (root) {
+        if (jumped && !hasBlock)
+            m_mixer.stopStream();
+        else if (hasBlock && (jumped || !m_mixer.streamPlaying()))
+            m_mixer.startStream(track, block, std::move(owners));
+        return;
+    }
+    if (jumped && !hasBlock) {
+        m_mixer.stopClipStream(key);
+        m_streamingClips.erase(&clip);
+    } else if (hasBlock && (jumped || !m_mixer.clipStreamPlaying(key))) {
+        m_mixer.startClipStream(track, block, std::move(owners));
+        m_streamingClips[&clip] = key;
+    }
 }
 
 void MovieSound::buttonTransition(uint16_t buttonId, int transition)
@@ -92,13 +170,89 @@ void MovieSound::buttonTransition(uint16_t buttonId, int transition)
     if (sounds == m_buttonSounds.end() || transition < 0 || transition > 3)
         return;
     const ButtonSounds::Entry& entry = sounds->second.transitions[transition];
-    start(SoundStart{entry.soundId, {}, entry.info});
+    start(SoundStart{entry.soundId, {}, entry.info}, {});
 }
 
 void MovieSound::stopAllSounds()
 {
     std::lock_guard lock(m_mutex);
     m_mixer.stopAll();
+    m_waiting.clear();
+    m_streamingClips.clear();
+}
+
+void MovieSound::ticked()
+{
+    for (auto it = m_streamingClips.begin(); it != m_streamingClips.end();) {
+        if (it->first->playing && !it->first->removed) {
+            ++it;
+            continue;
+        }
+        std::lock_guard lock(m_mutex);
+        m_mixer.stopClipStream(it->second);
+        it = m_streamingClips.erase(it);
+    }
+}
+
+void MovieSound::clipRemoved(const DisplayObject& clip)
+{
+    m_streamingClips.erase(&clip);
+    const auto key = m_keys.find(&clip);
+    if (key == m_keys.end())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_mixer.forgetOwner(key->second);
+    m_keys.erase(key);
+}
+
+uint64_t MovieSound::startScriptSound(const DisplayObject* clip, uint16_t soundId, double offsetSeconds, int loops)
+{
+    SoundInfo info;
+    info.loops = uint16_t(std::clamp(loops, 1, 0xFFFF));
+    if (offsetSeconds > 0)
+        info.inPoint = uint32_t(std::min(offsetSeconds * SoundMixer::kRate, double(UINT32_MAX)));
+    return start(SoundStart{soundId, {}, info}, clip ? ownersOf(*clip) : VoiceOwners{});
+}
+
+void MovieSound::stopScriptSounds(const DisplayObject* clip, uint16_t soundId)
+{
+    const uint32_t owner = ownerKey(clip);
+    std::lock_guard lock(m_mutex);
+    m_mixer.stopOwnedBy(owner, soundId);
+    m_waiting.remove_if([&](const Waiting& w) {
+        const bool owned = owner == SoundMixer::kWholeMovie ||
+                           std::find(w.owners.begin(), w.owners.end(), owner) != w.owners.end();
+        return owned && (soundId == 0 || w.soundId == soundId);
+    });
+}
+
+void MovieSound::setSoundTransform(const DisplayObject* clip, const SoundTransform& transform)
+{
+    const uint32_t owner = ownerKey(clip);
+    std::lock_guard lock(m_mutex);
+    m_mixer.setTransform(owner, transform);
+}
+
+SoundTransform MovieSound::soundTransform(const DisplayObject* clip)
+{
+    const uint32_t owner = ownerKey(clip);
+    std::lock_guard lock(m_mutex);
+    return m_mixer.transform(owner);
+}
+
+double MovieSound::playedMs(uint64_t voice)
+{
+    std::lock_guard lock(m_mutex);
+    if (std::any_of(m_waiting.begin(), m_waiting.end(), [voice](const Waiting& w) { return w.number == voice; }))
+        return 0;
+    const auto position = m_mixer.playedSamples(voice);
+    return position ? 1000.0 * double(*position) / SoundMixer::kRate : -1;
+}
+
+std::vector<uint64_t> MovieSound::takeFinishedVoices()
+{
+    std::lock_guard lock(m_mutex);
+    return m_mixer.takeFinished();
 }
 
 void MovieSound::stopStream()
@@ -110,6 +264,8 @@ void MovieSound::stopStream()
 void MovieSound::mix(int16_t* out, int frames)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_waiting.empty())
+        startWaiting();
     m_mixer.mix(out, frames);
 }
 

@@ -1,31 +1,46 @@
 #pragma once
 
 #include "platform/flash/player/SoundTriggers.h"
+#include "platform/flash/sound/EventSoundBank.h"
 #include "platform/flash/sound/SoundMixer.h"
 #include "platform/flash/sound/StreamTrack.h"
 #include "platform/flash/swf/SwfMovie.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace flash {
 
-// The sound of one running movie: finds the sounds its frames and buttons
-// start, decodes each once, and mixes them with the root timeline's stream.
+// The sound of one running movie: plays the sounds its frames, buttons and
+// scripts start, the root timeline's stream and the streams of its clips,
+// each in the clip that started it, under that clip's sound transform.
 // The movie's thread triggers sounds; another thread may mix at the same time.
 class MovieSound : public SoundTriggers {
 public:
-    MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline);
+    using Decoding = EventSoundBank::Decoding;
+
+    MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline,
+               Decoding decoding = Decoding::OnRequest);
 
     // Whether the movie has any sound to play at all.
-    bool hasSounds() const { return !m_definitions.empty() || m_stream; }
+    bool hasSounds() const { return !m_bank.empty() || m_stream || m_clipsHaveStreams; }
     bool hasStream() const { return m_stream != nullptr; }
 
     // SoundTriggers
     void frameEntered(const DisplayObject& clip, int frame, bool jumped) override;
     void buttonTransition(uint16_t buttonId, int transition) override;
     void stopAllSounds() override;
+    void ticked() override;
+    void clipRemoved(const DisplayObject& clip) override;
+    uint64_t startScriptSound(const DisplayObject* clip, uint16_t soundId, double offsetSeconds, int loops) override;
+    void stopScriptSounds(const DisplayObject* clip, uint16_t soundId) override;
+    void setSoundTransform(const DisplayObject* clip, const SoundTransform& transform) override;
+    SoundTransform soundTransform(const DisplayObject* clip) override;
+    double playedMs(uint64_t voice) override;
+    double durationMs(uint16_t soundId) const override { return m_bank.durationMs(soundId); }
+    std::vector<uint64_t> takeFinishedVoices() override;
 
     // The root timeline stopped: its stream stops with it.
     void stopStream();
@@ -38,20 +53,38 @@ public:
     // output have been heard; -1 when no stream plays then.
     int streamFrameAt(qint64 heard) const;
 
-    // The sound `id` decoded at the mixer's rate; null when it is not a sound.
-    std::shared_ptr<const StereoPcm> decoded(uint16_t id);
-    static StereoPcm decode(const SoundDefinition& sound, int rate);
-
 private:
-    void start(const SoundStart& start);
+    // An event sound started while the worker still decodes it: it plays once decoded.
+    struct Waiting {
+        uint64_t number;
+        uint16_t soundId;
+        SoundInfo info;
+        VoiceOwners owners;
+    };
+
+    uint64_t start(const SoundStart& start, VoiceOwners owners);
+    void startWaiting();
+    void followStream(const DisplayObject& clip, int frame, bool jumped);
+    uint32_t keyOf(const DisplayObject& clip);
+    VoiceOwners ownersOf(const DisplayObject& clip);
+    uint32_t ownerKey(const DisplayObject* clip) { return clip ? keyOf(*clip) : SoundMixer::kWholeMovie; }
+    std::shared_ptr<const StreamTrack> trackOf(const DisplayTimeline& timeline);
 
     std::shared_ptr<const SwfMovie> m_movie;
-    std::map<uint16_t, SoundDefinition> m_definitions;
+    EventSoundBank m_bank;
+    std::map<QString, uint16_t> m_exports;
     std::map<uint16_t, ButtonSounds> m_buttonSounds;
-    std::map<uint16_t, std::shared_ptr<const StereoPcm>> m_decoded;
+    const DisplayTimeline* m_rootTimeline;
     std::shared_ptr<const StreamTrack> m_stream;
-    mutable std::mutex m_mutex;  // guards the mixer
+    bool m_clipsHaveStreams = false;
+    std::map<const DisplayTimeline*, std::shared_ptr<const StreamTrack>> m_clipTracks;
+    std::map<const DisplayObject*, uint32_t> m_keys;  // clips that own sounds
+    uint32_t m_lastKey = SoundMixer::kWholeMovie;
+    std::map<const DisplayObject*, uint32_t> m_streamingClips;  // clips whose stream plays
+
+    mutable std::mutex m_mutex;  // guards the mixer and the waiting sounds
     SoundMixer m_mixer;
+    std::list<Waiting> m_waiting;
 };
 
 }  // namespace flash

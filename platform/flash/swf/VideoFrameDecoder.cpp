@@ -26,6 +26,45 @@ AVCodecID codecIdOf(VideoCodec codec)
     return AV_CODEC_ID_NONE;
 }
 
+// A Screen Video frame is a key frame when every block of the picture is in it,
+// none of them drawn as a change to the frame before.
+bool isScreenKeyFrame(bool version2, std::span<const uint8_t> data)
+{
+    SwfBitReader reader(data);
+    const unsigned blockWidth = (reader.ubits(4) + 1) * 16;
+    const unsigned imageWidth = reader.ubits(12);
+    const unsigned blockHeight = (reader.ubits(4) + 1) * 16;
+    const unsigned imageHeight = reader.ubits(12);
+    if (version2) {
+        reader.ubits(6);
+        const bool iFrameImage = reader.ubits(1);
+        const bool paletteInfo = reader.ubits(1);
+        if (iFrameImage || paletteInfo)
+            return false;  // not written by the encoders we know; decode from the first frame
+    }
+    if (reader.overrun() || imageWidth == 0 || imageHeight == 0)
+        return false;
+    const size_t blocks = size_t((imageWidth + blockWidth - 1) / blockWidth) * ((imageHeight + blockHeight - 1) / blockHeight);
+    size_t at = version2 ? 5 : 4;
+    for (size_t block = 0; block < blocks; ++block) {
+        if (at + 2 > data.size())
+            return false;
+        const size_t size = size_t(data[at] << 8 | data[at + 1]);
+        if (size == 0)
+            return false;  // unchanged: kept from the frame before
+        if (at + 2 + size > data.size())
+            return false;
+        if (version2) {
+            const uint8_t flags = data[at + 2];
+            const bool hasDiffBlocks = flags & 0x04, primedByPrevious = flags & 0x01;
+            if (hasDiffBlocks || primedByPrevious)
+                return false;
+        }
+        at += 2 + size;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* videoCodecName(VideoCodec codec)
@@ -87,7 +126,7 @@ bool VideoFrameDecoder::isKeyFrame(VideoCodec codec, std::span<const uint8_t> da
         return data.size() > 3 && !(data[3] & 0x80);
     case VideoCodec::ScreenVideo:
     case VideoCodec::ScreenVideo2:
-        return false;  // only the first frame is known to hold every block
+        return isScreenKeyFrame(codec == VideoCodec::ScreenVideo2, data);
     }
     return false;
 }

@@ -7,40 +7,15 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
-// What the test sound server's sink plays during `ms`, recorded from its monitor.
-std::vector<int16_t> recordSink(int ms)
-{
-    QProcess parec;
-    parec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("korvane_null.monitor"),
-                                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
-                                          QStringLiteral("--latency-msec=20")});
-    if (!parec.waitForStarted(5000))
-        return {};
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray recorded;
-    WaitUntil([&] {
-        recorded += parec.readAllStandardOutput();
-        return clock.elapsed() >= ms;
-    }, ms + 1000);
-    parec.terminate();
-    parec.waitForFinished(2000);
-    recorded += parec.readAllStandardOutput();
-    std::vector<int16_t> samples(size_t(recorded.size() / 2));
-    std::memcpy(samples.data(), recorded.constData(), samples.size() * 2);
-    return samples;
-}
+using SoundMovies::recordSink;
 
 TEST(FlashPlayerSound, APlayingMovieIsHeardAndPauseSilencesIt)
 {

@@ -1,7 +1,9 @@
 #include "SoundMovies.h"
 
 #include "tests/support/SwfWriter.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,15 +66,19 @@ QByteArray pcmTone(double hz, int rate, int samples, int amplitude)
     return w.data();
 }
 
-std::vector<int16_t> renderAudioOfFile(const QString& path, int frames)
+std::vector<int16_t> renderAudioOfFile(const QString& path, int frames, QStringList* trace)
 {
     QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("out.wav"));
     QProcess swfrender;
-    swfrender.start(qEnvironmentVariable("KORVANE_BINARY_DIR") + QStringLiteral("/bin/swfrender"),
-                    {path, QStringLiteral("--run"), QString::number(frames), QStringLiteral("--audio"), wav});
+    QStringList arguments{path, QStringLiteral("--run"), QString::number(frames), QStringLiteral("--audio"), wav};
+    if (trace)
+        arguments << QStringLiteral("--trace");
+    swfrender.start(qEnvironmentVariable("KORVANE_BINARY_DIR") + QStringLiteral("/bin/swfrender"), arguments);
     if (!swfrender.waitForFinished(60000) || swfrender.exitCode() != 0)
         return {};
+    if (trace)
+        *trace = QString::fromUtf8(swfrender.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QFile file(wav);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -82,7 +88,7 @@ std::vector<int16_t> renderAudioOfFile(const QString& path, int frames)
     return samples;
 }
 
-std::vector<int16_t> renderAudio(const QByteArray& swf, int frames)
+std::vector<int16_t> renderAudio(const QByteArray& swf, int frames, QStringList* trace)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("movie.swf"));
@@ -90,7 +96,31 @@ std::vector<int16_t> renderAudio(const QByteArray& swf, int frames)
     if (!file.open(QIODevice::WriteOnly) || file.write(swf) != swf.size())
         return {};
     file.close();
-    return renderAudioOfFile(path, frames);
+    return renderAudioOfFile(path, frames, trace);
+}
+
+std::vector<int16_t> recordSink(int ms)
+{
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("korvane_null.monitor"),
+                                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                                          QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                                          QStringLiteral("--latency-msec=20")});
+    if (!parec.waitForStarted(5000))
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray recorded;
+    WaitUntil([&] {
+        recorded += parec.readAllStandardOutput();
+        return clock.elapsed() >= ms;
+    }, ms + 1000);
+    parec.terminate();
+    parec.waitForFinished(2000);
+    recorded += parec.readAllStandardOutput();
+    std::vector<int16_t> samples(size_t(recorded.size() / 2));
+    std::memcpy(samples.data(), recorded.constData(), samples.size() * 2);
+    return samples;
 }
 
 std::vector<int16_t> channel(const std::vector<int16_t>& stereo, int which)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -28,9 +29,14 @@ QByteArray streamHead(uint8_t format, uint16_t samplesPerBlock);
 QByteArray pcmTone(double hz, int rate, int samples, int amplitude = 12000);
 
 // The movie's sound over `frames` frames, as swfrender --audio writes it:
-// interleaved stereo at 44.1 kHz. Empty when swfrender failed.
-std::vector<int16_t> renderAudio(const QByteArray& swf, int frames);
-std::vector<int16_t> renderAudioOfFile(const QString& path, int frames);
+// interleaved stereo at 44.1 kHz. Empty when swfrender failed. With `trace`,
+// also what the movie's scripts traced.
+std::vector<int16_t> renderAudio(const QByteArray& swf, int frames, QStringList* trace = nullptr);
+std::vector<int16_t> renderAudioOfFile(const QString& path, int frames, QStringList* trace = nullptr);
+
+// What the test sound server's sink plays during `ms`, recorded from its
+// monitor: interleaved stereo at 44.1 kHz.
+std::vector<int16_t> recordSink(int ms);
 
 // One channel (0 left, 1 right) of interleaved stereo.
 std::vector<int16_t> channel(const std::vector<int16_t>& stereo, int which);

@@ -2,8 +2,15 @@
 #include "SoundMovies.h"
 
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfInteractive.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
+#include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/sound/MovieSound.h"
+#include "platform/flash/swf/SwfParser.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -193,6 +200,92 @@ TEST(FlashSound, ScriptStopSoundsSilencesEverything)
     EXPECT_NEAR(double(loudLength(left)) / kRate, 0.1, 0.005);
 }
 
+TEST(FlashSound, StartSound2FindsTheSoundByItsExportedName)
+{
+    for (const char* name : {"Beep", "BEEP", "other"}) {
+        SwfWriter swf(100, 100, 10);
+        swf.tag(kDefineSound, defineSound(7, 0x3E, 4410, pcmTone(441, kRate, 4410)));
+        swf.tag(56, SwfInteractive::exportAsset(7, QStringLiteral("beep")));
+        swf.tag(89, QByteArray(name) + '\0' + startSound(0).mid(2)).showFrame();
+        swf.emptyFrames(3);
+        const auto left = channel(renderAudio(swf.bytes(), 4), 0);
+        const bool exported = QByteArray(name).toLower() == "beep";
+        EXPECT_NEAR(double(loudLength(left)) / kRate, exported ? 0.1 : 0.0, 0.005) << name;
+    }
+}
+
+TEST(FlashSound, ALongEventSoundDecodesWhileTheMoviePlaysOn)
+{
+    // A minute of MP3: the frames of the one-second fixture over and over.
+    QByteArray frames;
+    for (const FlvPacket& p : readFlvPackets(soundFixture(QStringLiteral("tone-mp3-44100.flv"))))
+        if (p.audio)
+            frames += p.data;
+    ASSERT_FALSE(frames.isEmpty());
+    const int seconds = 60;
+    SwfWriter swf(100, 100, 10);
+    swf.tag(kDefineSound, defineSound(1, 0x2E, uint32_t(seconds * kRate), QByteArray(2, '\0') + frames.repeated(seconds)));
+    swf.tag(kStartSound, startSound(1)).showFrame();
+    const auto movie = flash::ParseSwf(swf.bytes());
+    const auto definition = flash::readDefineSound(movie->frames[0].tags[0].body);
+    ASSERT_TRUE(definition);
+    QElapsedTimer clock;
+    clock.start();
+    const size_t decodedLength = flash::EventSoundBank::decode(*definition, kRate).size() / 2;
+    const qint64 decodeMs = clock.elapsed();
+
+    flash::RunningMovie running(movie);
+    flash::MovieSound sound(movie, *running.root().timeline, flash::MovieSound::Decoding::OnWorker);
+    running.setSoundTriggers(&sound);
+    clock.restart();
+    running.start();
+    EXPECT_LT(clock.elapsed(), decodeMs / 4) << "the frame that starts the sound waits for no decoding";
+
+    // The sound starts once decoded, from its beginning, and plays in full.
+    std::vector<int16_t> block(2 * 4410);
+    clock.restart();
+    do
+        sound.mix(block.data(), 4410);
+    while (rms(block) < 1 && clock.elapsed() < 20000);
+    ASSERT_GE(rms(block), 1) << "the sound never started";
+    size_t heard = 0;
+    while (rms(block) >= 1) {
+        heard += 4410;
+        sound.mix(block.data(), 4410);
+    }
+    EXPECT_NEAR(double(heard) / kRate, double(decodedLength) / kRate, 0.2);
+}
+
+// One frame's block of a PCM stream at 10 fps, holding `level` throughout.
+QByteArray levelBlock(int level)
+{
+    SwfBitWriter block;
+    for (int i = 0; i < kRate / 10; ++i)
+        block.u16(uint16_t(level));
+    return block.data();
+}
+
+TEST(FlashSound, AClipsStreamPlaysInStepWithTheClip)
+{
+    // Clip 5 streams the level 100 × (k + 1) in its frame k and stops itself
+    // in frame 4; the root places it in its frame 1.
+    std::vector<std::vector<SwfTagBuilder::Tag>> frames(8);
+    frames[0].push_back({kStreamHead, streamHead(0x3E, kRate / 10)});
+    for (int k = 0; k < 8; ++k)
+        frames[size_t(k)].push_back({kStreamBlock, levelBlock(100 * (k + 1))});
+    frames[4].push_back({kDoAction, assembleActions(QStringLiteral("stop"))});
+    SwfWriter swf(100, 100, 10);
+    swf.tag(39, SwfTagBuilder::sprite(5, frames)).showFrame();
+    swf.tag(26, SwfInteractive::placeNamed(1, 5, QStringLiteral("clip"))).showFrame();
+    swf.emptyFrames(8);
+    const auto left = channel(renderAudio(swf.bytes(), 10), 0);
+    ASSERT_EQ(left.size(), size_t(kRate));
+    EXPECT_EQ(left[2000], 0);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(left[size_t((k + 1) * kRate / 10 + 2000)], 100 * (k + 1)) << "clip frame " << k;
+    EXPECT_EQ(rms(left, size_t(5 * kRate / 10)), 0.0) << "the stopped clip is silent";
+}
+
 // A PCM stream whose block in frame k holds the level 100 × (k + 1) throughout.
 QByteArray levelStream(int frames, const QString& firstFrameScript = {})
 {
@@ -200,10 +293,7 @@ QByteArray levelStream(int frames, const QString& firstFrameScript = {})
     SwfWriter swf(100, 100, 10);
     swf.tag(kStreamHead, streamHead(0x3E, uint16_t(perBlock)));
     for (int k = 0; k < frames; ++k) {
-        SwfBitWriter block;
-        for (int i = 0; i < perBlock; ++i)
-            block.u16(uint16_t(100 * (k + 1)));
-        swf.tag(kStreamBlock, block.data());
+        swf.tag(kStreamBlock, levelBlock(100 * (k + 1)));
         if (k == 0 && !firstFrameScript.isEmpty())
             swf.tag(kDoAction, assembleActions(firstFrameScript));
         swf.showFrame();

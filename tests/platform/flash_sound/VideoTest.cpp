@@ -2,6 +2,7 @@
 
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/StagePainter.h"
+#include "platform/flash/swf/VideoFrameDecoder.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
@@ -85,7 +86,23 @@ TEST_P(EmbeddedVideo, ShowsEachFrameAlsoAfterJumps)
     }
 }
 
+TEST_P(EmbeddedVideo, KeyFramesAreThoseTheEncoderMarked)
+{
+    const auto codec = flash::VideoCodec(GetParam().codec);
+    int keys = 0;
+    for (const FlvPacket& p : readFlvPackets(soundFixture(QString::fromLatin1(GetParam().fixture)))) {
+        if (p.audio)
+            continue;
+        const bool markedKey = (p.header >> 4) == 1;
+        keys += markedKey;
+        EXPECT_EQ(flash::VideoFrameDecoder::isKeyFrame(codec, {reinterpret_cast<const uint8_t*>(p.data.constData()), size_t(p.data.size())}),
+                  markedKey);
+    }
+    EXPECT_EQ(keys, 4) << "a key frame every fifth frame";
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, EmbeddedVideo,
-                         testing::Values(VideoCase{"video-h263.flv", 2}, VideoCase{"video-screen.flv", 3}));
+                         testing::Values(VideoCase{"video-h263.flv", 2}, VideoCase{"video-screen.flv", 3},
+                                         VideoCase{"video-screen2.flv", 6}));
 
 }  // namespace

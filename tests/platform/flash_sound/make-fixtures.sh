@@ -25,8 +25,15 @@ ff $(tone 1 11025) -f u8 -ac 1 tone-u8-11025.raw
 colours="color=c=red:s=160x120:r=10:d=1[a];color=c=blue:s=160x120:r=10:d=1[b];[a][b]concat=n=2:v=1"
 ff -f lavfi -i "$colours" -c:v flv1 -g 5 -q:v 2 -f flv video-h263.flv
 ff -f lavfi -i "$colours" -c:v flashsv -g 5 -f flv video-screen.flv
+ff -f lavfi -i "$colours" -c:v flashsv2 -g 5 -f flv video-screen2.flv
 
 # A music video as ffmpeg writes one: MP3 stream sound beside H.263 frames.
 ff -f lavfi -i "sine=frequency=440:duration=4:sample_rate=44100" \
    -f lavfi -i "color=c=green:s=160x120:r=12:d=4" \
    -c:a libmp3lame -b:a 96k -c:v flv1 -f swf music-video.swf
+
+# A music video whose tone rises each second (300, 400, 500, 600 Hz), so what
+# is heard tells where in the movie the sound is.
+ff -f lavfi -i "aevalsrc=0.5*sin(2*PI*(300+100*floor(t))*t):s=44100:d=4" \
+   -f lavfi -i "color=c=green:s=160x120:r=12:d=4" \
+   -c:a libmp3lame -b:a 96k -c:v flv1 -f swf music-steps.swf
