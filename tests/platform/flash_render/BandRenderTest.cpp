@@ -18,18 +18,6 @@ namespace filters = SwfFilterBuilder;
 constexpr int px = 20;
 constexpr int kFrames = 12;
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 // A curved blob of `radius` px with a gradient fill and an outline.
 QByteArray blob(uint16_t id, int radius, int seed)
 {

@@ -20,18 +20,6 @@ qint64 cachedPixels(RenderedMovie& movie)
     return dynamic_cast<flash::RunningMovie&>(movie.renderer()).rasterCache().cachedPixels();
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
-}
-
 // A still backdrop behind moving characters, a mask and a shape tween: frames
 // painted one after another (the backdrop copied from the cache) look like the
 // same frames played to by a fresh renderer and painted once.

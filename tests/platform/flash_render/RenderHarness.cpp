@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 RenderedMovie::RenderedMovie(const QByteArray& swf)
@@ -51,6 +52,18 @@ QImage RenderedMovie::paintInBands(QSize size, int bands)
     flash::StagePainter::paint(image, image.rect(), stage, m_movie->backgroundColor, framing.stageToView(stage, QSizeF(size)),
                                m_renderer.get(), flash::BandRasterizer(bands));
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
 }
 
 QImage renderFrame(const QByteArray& swf, int frame, QSize size)

@@ -38,5 +38,8 @@ private:
 
 QImage renderFrame(const QByteArray& swf, int frame, QSize size = QSize(100, 100));
 
+// The largest difference of any colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b);
+
 // The pixel at (x, y) is `expected` within `tolerance` on every channel.
 ::testing::AssertionResult pixelNear(const QImage& image, int x, int y, const QColor& expected, int tolerance = 8);
