@@ -81,10 +81,14 @@ Value arraySortOn(Interpreter& vm, const Value& self, std::vector<Value>& args)
         duplicate = true;
         return false;
     });
-    const int first = fields.front().flags;
-    if ((first & UNIQUE_SORT) && duplicate)
+    return applySortOrder(vm, array, order, fields.front().flags, duplicate);
+}
+
+Value applySortOrder(Interpreter& vm, Object* array, const std::vector<size_t>& order, int flags, bool duplicate)
+{
+    if ((flags & UNIQUE_SORT) && duplicate)
         return Value(0);
-    if (first & RETURN_INDEXED_ARRAY) {
+    if (flags & RETURN_INDEXED_ARRAY) {
         std::vector<Value> indices;
         for (size_t i : order)
             indices.push_back(Value(static_cast<double>(i)));
@@ -92,9 +96,10 @@ Value arraySortOn(Interpreter& vm, const Value& self, std::vector<Value>& args)
     }
     std::vector<Value> sorted;
     for (size_t i : order)
-        sorted.push_back(array->elements[i]);
+        if (i < array->elements.size())
+            sorted.push_back(array->elements[i]);
     array->elements = std::move(sorted);
-    return self;
+    return Value(array);
 }
 
 }  // namespace flash::avm1

@@ -133,20 +133,7 @@ Value sortArray(Interpreter& vm, Object* array, const Value& compare, int flags)
             duplicate = true;
         return c < 0;
     });
-    if ((flags & UNIQUE_SORT) && duplicate)
-        return Value(0);
-    if (flags & RETURN_INDEXED_ARRAY) {
-        std::vector<Value> indices;
-        for (size_t i : order)
-            indices.push_back(Value(static_cast<double>(i)));
-        return Value(vm.newArray(std::move(indices)));
-    }
-    std::vector<Value> sorted;
-    for (size_t i : order)
-        if (i < array->elements.size())
-            sorted.push_back(array->elements[i]);
-    array->elements = std::move(sorted);
-    return Value(array);
+    return applySortOrder(vm, array, order, flags, duplicate);
 }
 
 Object* arrayOf(const Value& thisValue)
