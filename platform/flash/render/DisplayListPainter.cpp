@@ -211,6 +211,29 @@ void addShapeCoverage(QPainterPath& out, const std::vector<GroupPaths>& paths, c
             out.addPath(world.map(fill.path));
 }
 
+// Filters keep an object as a bitmap whatever its cacheAsBitmap says, as in the Flash Player.
+bool cachedAsBitmap(const DisplayObject& object)
+{
+    return object.effects.cacheAsBitmap || object.effects.hasFilters();
+}
+
+// A bitmap-cached mask over depths up to `lastDepth` shows the bitmap-cached
+// objects through its pixels and the others through its fills: the last depth
+// of the run from `index` shown the same way. A mask in the run takes its
+// whole range with it.
+int lastDepthOfRun(const DisplayList& list, size_t index, int lastDepth)
+{
+    const bool bitmaps = cachedAsBitmap(*list[index]);
+    int end = list[index]->depth;
+    for (size_t i = index; i < list.size() && list[i]->depth <= lastDepth; ++i) {
+        const DisplayObject& object = *list[i];
+        if (object.depth > end && cachedAsBitmap(object) != bitmaps)
+            break;
+        end = std::max({end, object.depth, std::min<int>(object.clipDepth, lastDepth)});
+    }
+    return end;
+}
+
 }  // namespace
 
 void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath)
@@ -275,38 +298,72 @@ DisplayListPainter DisplayListPainter::layerPainter(QPainter& painter) const
 // A mask: the objects above it up to its clip depth show only where it
 // covers, through its antialiased coverage rather than a hard clip, as in the
 // Flash Player. Masks inside the masked objects or inside the mask nest.
+// A mask shows what it masks through its fills, opaque whatever their colour,
+// its strokes left out; when the mask and a masked object are both cached as
+// bitmaps, that object shows through the mask's pixels instead, their alpha,
+// strokes and filters included.
 void DisplayListPainter::paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask,
                                      const QTransform& world, const ColorTransform& cx)
 {
+    const bool maskIsBitmap = cachedAsBitmap(mask);
     const QTransform maskToDevice = mask.matrix * world * m_deviceBase;
-    const QRect area = paintedBoundsOf(mask, maskToDevice).toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
+    const QRectF bounds = paintedBoundsOf(mask, maskToDevice, maskIsBitmap ? m_viewScale : QPointF());
+    const QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
     if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels) {
         skipRange(list, index, mask.clipDepth);
         return;
     }
-    const QTransform deviceToLayer = QTransform::fromTranslate(-area.x(), -area.y());
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QTransform worldToLayer = world * m_deviceBase * QTransform::fromTranslate(-area.x(), -area.y());
+    QImage fills, pixels;
+    while (index < list.size() && list[index]->depth <= mask.clipDepth) {
+        const bool throughPixels = maskIsBitmap && cachedAsBitmap(*list[index]);
+        const int lastDepth = maskIsBitmap ? lastDepthOfRun(list, index, mask.clipDepth) : mask.clipDepth;
+        QImage& coverage = throughPixels ? pixels : fills;
+        if (coverage.isNull())
+            coverage = maskCoverage(mask, worldToLayer, area.size(), throughPixels);
+        paintThroughCoverage(coverage, list, index, lastDepth, worldToLayer, cx, area.topLeft());
+    }
+}
+
+// Where `mask` lets what it masks show, in a picture of `size` whose alpha
+// says how much: the area of its fills, or, through its pixels, the mask as
+// it would paint (only its own colour transform applies).
+QImage DisplayListPainter::maskCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size,
+                                        bool throughPixels) const
+{
+    QImage coverage(size, throughPixels ? QImage::Format_ARGB32_Premultiplied : QImage::Format_Alpha8);
+    coverage.fill(Qt::transparent);
+    QPainter painter(&coverage);
+    DisplayListPainter covering = layerPainter(painter);
+    if (throughPixels) {
+        covering.paintObject(mask, worldToLayer, ColorTransform{});
+    } else {
+        covering.m_coverageOnly = true;
+        covering.paintCoverage(mask, mask.matrix * worldToLayer);
+    }
+    return coverage;
+}
+
+// Paints the objects from `index` up to `lastDepth` into a layer at `origin`
+// (device pixels), keeps them where `coverage` covers, and draws the layer.
+void DisplayListPainter::paintThroughCoverage(const QImage& coverage, const DisplayList& list, size_t& index,
+                                              int lastDepth, const QTransform& worldToLayer, const ColorTransform& cx,
+                                              QPoint origin)
+{
+    QImage layer(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
-        layerPainter(painter).paintRange(list, index, mask.clipDepth, world * m_deviceBase * deviceToLayer, cx);
-    }
-    QImage coverage(area.size(), QImage::Format_Alpha8);
-    coverage.fill(0);
-    {
-        QPainter painter(&coverage);
-        DisplayListPainter covering = layerPainter(painter);
-        covering.m_coverageOnly = true;
-        covering.paintCoverage(mask, mask.matrix * world * m_deviceBase * deviceToLayer);
-    }
-    {
-        QPainter painter(&layer);
+        layerPainter(painter).paintRange(list, index, lastDepth, worldToLayer, cx);
+        painter.resetTransform();
+        painter.setClipping(false);
+        painter.setOpacity(1.0);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.drawImage(QPoint(0, 0), coverage);
     }
     m_painter.save();
     m_painter.setTransform(m_deviceBase.inverted());
-    m_painter.drawImage(area.topLeft(), layer);
+    m_painter.drawImage(origin, layer);
     m_painter.restore();
 }
 

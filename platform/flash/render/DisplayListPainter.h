@@ -3,6 +3,7 @@
 #include "platform/flash/player/DisplayObject.h"
 #include "platform/flash/render/RasterCache.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
@@ -37,6 +38,10 @@ private:
     // The objects of `list` from `index` that `mask` clips, through the mask's coverage.
     void paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask, const QTransform& world,
                      const ColorTransform& cx);
+    QImage maskCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size,
+                        bool throughPixels) const;
+    void paintThroughCoverage(const QImage& coverage, const DisplayList& list, size_t& index, int lastDepth,
+                              const QTransform& worldToLayer, const ColorTransform& cx, QPoint origin);
     void paintCoverage(const DisplayObject& object, const QTransform& world);
     // A painter for a layer of this one's, sharing its settings; `painter` paints in the layer's pixels.
     DisplayListPainter layerPainter(QPainter& painter) const;
