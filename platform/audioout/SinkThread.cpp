@@ -16,8 +16,10 @@ namespace audioout {
 namespace {
 
 // Far longer than a sound server waits between two reads of a stream it
-// plays, short enough that a movie does not seem to hang.
-constexpr qint64 kStallMs = 500;
+// plays, short enough that a movie does not seem to hang; a stream that has
+// not started yet gets the time a busy server may take to start it.
+constexpr qint64 kStallMs = 1000;
+constexpr qint64 kFirstStartMs = 5000;
 
 }  // namespace
 
@@ -112,11 +114,12 @@ void SinkThread::pump()
 void SinkThread::watchForStall(qint64 room)
 {
     if (room > 0) {
+        m_started = m_started || m_state.consumed > 0;
         m_state.endStall();
         m_sinceTaken.restart();
     } else if (m_state.paused || m_state.ring.fill() == 0) {
         m_sinceTaken.restart();
-    } else if (m_sinceTaken.elapsed() > kStallMs) {
+    } else if (m_sinceTaken.elapsed() > (m_started ? kStallMs : kFirstStartMs)) {
         m_state.beginStall();
     }
 }

@@ -37,6 +37,7 @@ private:
     QTimer* m_pump = nullptr;
     std::vector<char> m_chunk;
     QElapsedTimer m_sinceTaken;  // since the device last had room
+    bool m_started = false;      // the device has taken sound since it had its first
 };
 
 }  // namespace audioout

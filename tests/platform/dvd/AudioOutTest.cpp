@@ -138,8 +138,8 @@ TEST(AudioOut, ASinkHeldStillDoesNotStopTheClockAndPlaysOnAfter)
         QElapsedTimer clock;
         clock.start();
         const qint64 before = out.playedUs();
-        feedFor(out, 2000);
-        // A moment held, then the clock goes on as if the sound were heard.
+        feedFor(out, 3000);
+        // A second held, then the clock goes on as if the sound were heard.
         const double advancedMs = double(out.playedUs() - before) / 1000;
         EXPECT_GE(advancedMs, double(clock.elapsed()) / 3);
         EXPECT_LE(advancedMs, double(clock.elapsed()) + 150);
