@@ -21,7 +21,6 @@ public:
     size_t position() const { return m_position; }
     size_t remaining() const { return m_data.size() * 8 - m_position; }
     size_t bitsToByteEnd() const { return (8 - m_position % 8) % 8; }
-    void seek(size_t position) { m_position = position; }
     void skipToByteEnd() { m_position += bitsToByteEnd(); }
 
     // Both need `bits` to remain.
