@@ -102,7 +102,8 @@ TEST(ClipBounds, DrawingsAttachedBitmapsAndNineSlicedClipsAreMeasuredAndHitAsSho
     for (const Case& c : cases) {
         TracedMovie movie(stageWith(c.script));
         movie.run(0);
-        EXPECT_EQ(movie.lines, c.expected) << c.name;
+        EXPECT_EQ(movie.lines.join(QStringLiteral(" | ")).toStdString(), c.expected.join(QStringLiteral(" | ")).toStdString())
+            << c.name;
     }
 }
 
@@ -127,8 +128,8 @@ TEST(ClipBounds, ClicksReachDrawnClipsAttachedBitmapsAndNineSlicedClipsWhereThey
         movie.running().pointerMoved(twips, false);
         movie.running().pointerMoved(twips, true);
         movie.running().pointerMoved(twips, false);
-        const QStringList expected = *click.expected ? QStringList{QString::fromLatin1(click.expected)} : QStringList{};
-        EXPECT_EQ(movie.lines, expected) << "click at " << click.at.x() << "," << click.at.y();
+        EXPECT_EQ(movie.lines.join(QStringLiteral(" | ")).toStdString(), click.expected)
+            << "click at " << click.at.x() << "," << click.at.y();
     }
 }
 
