@@ -133,4 +133,16 @@ TEST(ClipBounds, ClicksReachDrawnClipsAttachedBitmapsAndNineSlicedClipsWhereThey
     }
 }
 
+TEST(ClipBounds, ADraggedClipIsDroppedOnADrawnClip)
+{
+    TracedMovie movie(stageWith(call("a.startDrag", {"true"})));
+    movie.run(0);
+    const flash::DisplayObject* dragged = movie.running().root().childNamed(QStringLiteral("a"), false);
+    ASSERT_NE(dragged, nullptr);
+    movie.running().pointerMoved(QPointF(30, 25) * px, false);
+    EXPECT_EQ(dragged->dropTarget.toStdString(), "/d");
+    movie.running().pointerMoved(QPointF(90, 90) * px, false);
+    EXPECT_EQ(dragged->dropTarget.toStdString(), "");
+}
+
 }  // namespace
