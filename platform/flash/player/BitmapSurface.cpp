@@ -2,7 +2,6 @@
 
 #include "platform/flash/swf/BitmapMemory.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -5,13 +5,14 @@
 
 #include <QPainterPathStroker>
 
+#include <algorithm>
 #include <span>
 
 namespace flash::hit {
 
 namespace {
 
-// A hairline is hit across one pixel, in twips.
+// Lines thinner than a pixel (hairlines) are hit across one, in twips.
 constexpr double kThinnestLine = 20.0;
 
 bool lineContains(const LinePath& line, const LineStyle& style, QPointF point)
