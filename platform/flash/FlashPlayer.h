@@ -82,6 +82,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether an fscommand's argument switches its setting on ("true" in any
+    // case, or "1").
+    static bool isOnArgument(const QString& argument);
+
 signals:
     // The current frame changed (played on, jumped, or the movie reached its end).
     void frameChanged(long frame);
