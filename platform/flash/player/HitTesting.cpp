@@ -80,6 +80,8 @@ bool characterContains(const Character& c, uint16_t ratio, QPointF local)
 // Whether `local` lies on what the object shows itself, under its children.
 bool ownContentContains(const DisplayObject& object, QPointF local)
 {
+    if (object.textField)
+        return object.textField->bounds.contains(local);  // its box as it is now, made by a script or not
     if (object.character && characterContains(*object.character, object.ratio, local))
         return true;
     if (object.drawing && shapeContains(object.drawing->styles(), object.drawing->paths(), local))

@@ -14,8 +14,8 @@ namespace hit {
 // The transform from `object`'s coordinates to the stage's (twips).
 QTransform worldOf(const DisplayObject& object);
 // Whether `stagePoint` lies on what `object` shows: the fills and lines of
-// its shapes, morphs and script drawings, its texts, bitmaps and attached
-// bitmaps, and those of its visible children (shapes of a nine-sliced clip
+// its shapes, morphs and script drawings, its texts and text fields, bitmaps
+// and attached bitmaps, and those of its visible children (shapes of a nine-sliced clip
 // where the slices draw them), the hit area of a button. Masks and hidden
 // objects take no part.
 bool covers(RunningMovie& movie, const DisplayObject& object, QPointF stagePoint);

@@ -1,6 +1,6 @@
 // What scripts and the mouse measure and hit: getBounds, getRect, _width,
-// _height and hitTest over a script's drawing, an attached bitmap and a
-// nine-sliced clip, and clicks on them.
+// _height and hitTest over a script's drawing, an attached bitmap, a text
+// field and a nine-sliced clip, and clicks and drops on them.
 
 #include "tests/platform/flash_avm1/ScriptText.h"
 #include "tests/platform/flash_avm1/TraceHarness.h"
@@ -93,6 +93,11 @@ TEST(ClipBounds, DrawingsAttachedBitmapsAndNineSlicedClipsAreMeasuredAndHitAsSho
         {"an attached bitmap is hit across its pixels",
          hitTest("a", 110, 5, true) + hitTest("a", 119, 9, true) + hitTest("a", 125, 5, true) + hitTest("a", 110, 12, false),
          {"true", "true", "false", "false"}},
+        {"a text field made by a script is measured and hit across its box",
+         call("_root.createEmptyMovieClip", {"\"holder\"", "4"})
+             + call("holder.createTextField", {"\"t\"", "1", "0", "150", "50", "20"})
+             + traceRectangle("holder.getBounds") + hitTest("holder", 10, 160, true) + hitTest("holder", 60, 160, true),
+         {"0,50,150,170", "true", "false"}},
         {"a nine-sliced clip keeps its scaled bounds and is hit where its slices are drawn",
          traceRectangle("grid.getBounds", {"@_root"}) + trace("grid._width") + hitTest("grid", 105, 105, true)
              + hitTest("grid", 115, 105, true) + hitTest("grid", 115, 105, false) + hitTest("grid", 175, 175, true)
