@@ -34,6 +34,7 @@ using namespace SwfTagBuilder;
 constexpr int kFrames = 5000;
 constexpr int kObjects = 60;
 constexpr int kTypicalFrames = 240;
+constexpr int kDenseFramesPainted = 120;
 
 // A blob of curved edges with a gradient fill and an outline.
 QByteArray blob(uint16_t id, int seed)
@@ -96,10 +97,12 @@ const std::shared_ptr<const flash::SwfMovie>& typicalMovie()
     return parsed;
 }
 
-// Steps through the movie and paints every frame as the player paints it
-// (letterbox, stage, vectors): with arguments width, height and bands, in
-// that many bands on the pool (one: a single pool thread), or with no third
-// argument, through one painter on the calling thread.
+// Steps through the movie from its first frame and paints every frame as the
+// player paints it (letterbox, stage, vectors): with arguments width, height
+// and bands, in that many bands on the pool (one: a single pool thread), or
+// with no bands, through one painter on the calling thread. Each run paints
+// the same frames (two loops of the cartoon, the first frames of the dense
+// movie), so runs on a busy machine or of other commits compare.
 void renderFrames(benchmark::State& state, const std::shared_ptr<const flash::SwfMovie>& swf)
 {
     QImage image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), QImage::Format_ARGB32_Premultiplied);
@@ -129,14 +132,16 @@ void BM_RenderTypical(benchmark::State& state)
     renderFrames(state, typicalMovie());
 }
 BENCHMARK(BM_RenderTypical)->ArgsProduct({{1280}, {720}, {0, 1, 2}})->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
-    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2 * kTypicalFrames);
 
 void BM_RenderDense(benchmark::State& state)
 {
     renderFrames(state, movie());
 }
 BENCHMARK(BM_RenderDense)->ArgsProduct({{1280}, {720}, {0, 1, 2}})->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
-    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    ->ArgNames({"w", "h", "bands"})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(kDenseFramesPainted);
 
 // A jump from the end back to frame 4015: the nearest snapshot and fifteen frames played on.
 void BM_BackwardSeek(benchmark::State& state)

@@ -333,15 +333,32 @@ void DisplayListPainter::paintMasked(const DisplayList& list, size_t& index, con
         return;
     }
     const QTransform worldToLayer = world * m_deviceBase * QTransform::fromTranslate(-area.x(), -area.y());
-    QImage fills, pixels;
+    QImage made[2];
+    const QImage* coverage[2] = {nullptr, nullptr};  // through the fills, through the pixels
     while (index < list.size() && list[index]->depth <= mask.clipDepth) {
         const bool throughPixels = maskIsBitmap && cachedAsBitmap(*list[index]);
         const int lastDepth = maskIsBitmap ? lastDepthOfRun(list, index, mask.clipDepth) : mask.clipDepth;
-        QImage& coverage = throughPixels ? pixels : fills;
-        if (coverage.isNull())
-            coverage = maskCoverage(mask, worldToLayer, area.size(), throughPixels);
-        paintThroughCoverage(coverage, list, index, lastDepth, worldToLayer, cx, area.topLeft());
+        if (!coverage[throughPixels])
+            coverage[throughPixels] = keptCoverage(mask, worldToLayer, area.size(), throughPixels, made[throughPixels]);
+        paintThroughCoverage(*coverage[throughPixels], list, index, lastDepth, worldToLayer, cx, area.topLeft());
     }
+}
+
+// The coverage of a mask that shows the same as in the previous paint, at the
+// same place, is kept rather than rasterized again; `made` holds one made now.
+const QImage* DisplayListPainter::keptCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size,
+                                               bool throughPixels, QImage& made)
+{
+    const auto make = [&] { return maskCoverage(mask, worldToLayer, size, throughPixels); };
+    if (const auto digest = m_cacheUsable ? layerDigest(mask) : std::nullopt) {
+        // Told apart from the mask's own layer by its content, which adds the way it covers.
+        const RasterCache::Key key{&mask, mask.matrix * worldToLayer, ColorTransform{}, QRect(QPoint(0, 0), size),
+                                   nullptr, *digest * 2 + (throughPixels ? 1 : 0)};
+        if (const QImage* kept = m_cache->find(key, make))
+            return kept;
+    }
+    made = make();
+    return &made;
 }
 
 // Where `mask` lets what it masks show, in a picture of `size` whose alpha

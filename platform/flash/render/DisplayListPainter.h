@@ -38,6 +38,8 @@ private:
     // The objects of `list` from `index` that `mask` clips, through the mask's coverage.
     void paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask, const QTransform& world,
                      const ColorTransform& cx);
+    const QImage* keptCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size, bool throughPixels,
+                               QImage& made);
     QImage maskCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size,
                         bool throughPixels) const;
     void paintThroughCoverage(const QImage& coverage, const DisplayList& list, size_t& index, int lastDepth,

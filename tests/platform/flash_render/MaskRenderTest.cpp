@@ -117,4 +117,47 @@ TEST(MaskRender, EachMaskedObjectShowsTheWayItIsCached)
     EXPECT_TRUE(pixelNear(image, 70, 80, Qt::white));
 }
 
+// A mask kept between paints while it stays: what it masks still changes
+// under it, and a mask that moves covers its new place.
+TEST(MaskRender, AKeptMaskFollowsTheFrames)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    SwfShapeBuilder mask;
+    mask.fill1(mask.solidFill(Qt::black)).line(mask.lineStyle(2 * px, Qt::black)).rect(0, 0, 20 * px, 20 * px);
+    swf.tag(mask.tagCode(), mask.body(1, -px, 21 * px, -px, 21 * px));
+    for (uint16_t id : {2, 3}) {
+        SwfShapeBuilder masked;
+        masked.fill1(masked.solidFill(id == 2 ? kRed : kBlue)).rect(0, 0, 100 * px, 100 * px);
+        swf.tag(masked.tagCode(), masked.body(id, 0, 100 * px, 0, 100 * px));
+    }
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = QTransform::fromTranslate(10 * px, 10 * px),
+                                        .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
+    swf.showFrame();
+    swf.showFrame();
+    swf.tag(RemoveObject2, removeObject2(2));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 3}));
+    swf.showFrame();
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .matrix = QTransform::fromTranslate(60 * px, 60 * px), .move = true}));
+    swf.showFrame();
+    RenderedMovie movie(swf.bytes());
+    const struct {
+        int frame;
+        std::vector<Probe> probes;
+    } frames[] = {
+        {0, {{{20, 20}, kRed}, {{70, 70}, Qt::white}}},
+        {1, {{{20, 20}, kRed}, {{70, 70}, Qt::white}}},
+        {2, {{{20, 20}, kBlue}, {{9, 20}, Qt::white}, {{70, 70}, Qt::white}}},
+        {3, {{{20, 20}, Qt::white}, {{70, 70}, kBlue}}},
+    };
+    for (const auto& f : frames) {
+        movie.showFrame(f.frame);
+        const QImage image = movie.paint();
+        for (const Probe& probe : f.probes)
+            EXPECT_TRUE(pixelNear(image, probe.at.x(), probe.at.y(), probe.colour))
+                << "frame " << f.frame << " at " << probe.at.x() << "," << probe.at.y();
+    }
+}
+
 }  // namespace
