@@ -186,6 +186,24 @@ TEST_F(MovieLoads, LoadedMoviesDrawTheirOwnCharactersAndPicturesShowInClips)
     EXPECT_EQ(movie->lines, (QStringList{"child /holder", "20", "20", "false", "10", "20"}));
 }
 
+TEST_F(MovieLoads, LoadingIntoLevelZeroReplacesTheMovie)
+{
+    SwfWriter swf(100, 100, 12.0, 7);
+    addMainCharacters(swf);
+    swf.tag(SwfTagBuilder::PlaceObject2, SwfInteractive::placeNamed(1, 2, "mine"));
+    swf.tag(kDoAction, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level0\"\n") + traceValue("\"main 1\"")));
+    swf.showFrame();
+    swf.tag(kDoAction, assembleActions(traceValue("\"main 2\"")));
+    swf.showFrame();
+    swf.tag(kDoAction, assembleActions(traceValue("\"main 3\"")));
+    swf.showFrame();
+    auto movie = run(swf.bytes(), 3);
+    EXPECT_EQ(movie->lines, (QStringList{"main 1", "main 2", "child /", "20", "20", "true"}));
+    EXPECT_EQ(movie->running().frameCount(), 1);
+    EXPECT_TRUE(near(paint(movie->running()).pixelColor(30, 30), Qt::white));  // our 50 px square went with our timeline
+    EXPECT_TRUE(near(paint(movie->running()).pixelColor(5, 5), kRed));
+}
+
 // l.onLoadStart = function (t) { trace("start " + t._name) } and so on for each event.
 QString loaderListener(const QString& name)
 {
