@@ -5,11 +5,13 @@
 #   make install [PREFIX=/usr/local] [DESTDIR=...]   the player, its tools, desktop entry, icons, ...
 #   make package                                     a Debian package (.deb) in the build folder
 # and for hardening work:
-#   make fuzz SECONDS=N   builds the fuzz targets with clang and runs each for N seconds
+#   make fuzz SECONDS=N [FORK=1]   builds the fuzz targets with clang and runs each for N seconds
+#                                  (FORK=1: in libFuzzer's fork mode, going on past time-outs)
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 SECONDS ?= 60
+FORK ?= 0
 PREFIX ?= /usr/local
 
 .PHONY: run test build configure bootstrap bench fuzz clean install package
@@ -40,7 +42,7 @@ bench: build
 	@scripts/with-sound-server.sh sh -c 'for b in $(BUILD)/bin/bench_*; do $$b; done'
 
 fuzz:
-	@scripts/fuzz.sh $(SECONDS) $(FUZZ_BUILD)
+	@FORK=$(FORK) scripts/fuzz.sh $(SECONDS) $(FUZZ_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(FUZZ_BUILD)

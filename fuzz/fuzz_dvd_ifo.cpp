@@ -2,14 +2,19 @@
 // "menu" disc (tests/platform/dvd/author-fixtures.sh) lives in a scratch
 // folder, its video linked, not copied. The first byte of an input picks one
 // of the disc's information files; the rest replaces that file and its backup
-// copy. The disc is then probed as the player probes a disc it is given, and
-// when the probe takes it, the navigator opens it and plays on through its first-play chain and menus
-// for a bounded number of events, pressing the highlighted button of each
-// menu, as someone with a remote control would.
+// copy. The disc is then probed and its start tried as the player does with
+// a disc it is given, and when both take it, the navigator opens it and
+// plays on through its first-play chain and menus for a bounded number of
+// events, pressing the highlighted button of each menu, as someone with a
+// remote control would. A disc whose navigation loops only after a button
+// times this target out; the player's watchdog (DvdGraph) stops such a disc,
+// so long runs go in fork mode (FORK=1 scripts/fuzz.sh), which goes on past
+// time-outs and keeps each.
 
 #include "fuzz/FuzzApplication.h"
 #include "platform/dvd/DvdDiscInfo.h"
 #include "platform/dvd/DvdNavigator.h"
+#include "platform/dvd/DvdStartTrial.h"
 
 #include <dvdnav/dvdnav.h>
 
@@ -135,10 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString damaged = QLatin1String(kInformationFiles[data[0] % std::size(kInformationFiles)]);
     scratch->write(damaged, QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
     // As the DVD graph does: a disc the probe refuses never reaches the
-    // navigator, nor one without a first-play chain or menus.
+    // navigator, nor one without a first-play chain or menus, nor one whose
+    // start fails its trial in a child process.
     QString error;
     const auto disc = dvd::DvdDiscInfo::probe(scratch->root(), &error);
-    if (!disc || !(disc->hasFirstPlay || disc->hasMenus))
+    if (!disc || !(disc->hasFirstPlay || disc->hasMenus) ||
+        !dvd::DvdStartTrial::passes(scratch->root(), dvd::kNavigatorTimeLimit, &error))
         return 0;
     if (auto navigator = dvd::DvdNavigator::open(scratch->root(), &error))
         play(*navigator);

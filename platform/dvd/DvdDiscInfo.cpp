@@ -1,5 +1,6 @@
 #include "platform/dvd/DvdDiscInfo.h"
 
+#include "platform/dvd/ChainTableCheck.h"
 #include "platform/dvd/UserOperations.h"
 
 #include <dvdread/dvd_reader.h>
@@ -126,6 +127,33 @@ bool isTitleSetInformation(dvd_reader_t* reader, int titleSet)
     const QByteArray identifier("DVDVIDEO-VTS");
     QByteArray read(identifier.size(), '\0');
     return DVDReadBytes(file.get(), read.data(), size_t(read.size())) == read.size() && read == identifier;
+}
+
+// The information file of `titleSet` (0: the video manager's) and its
+// backup copy, each as bytes, have tables of chains libdvdread can read;
+// the backup is read when the file itself fails.
+bool hasReadableChainTables(dvd_reader_t* reader, int titleSet)
+{
+    struct FileCloser {
+        void operator()(dvd_file_t* file) const { DVDCloseFile(file); }
+    };
+    constexpr qint64 kLargestInformationFile = 64 << 20;
+    for (const dvd_read_domain_t copy : {DVD_READ_INFO_FILE, DVD_READ_INFO_BACKUP_FILE}) {
+        std::unique_ptr<dvd_file_t, FileCloser> file(DVDOpenFile(reader, titleSet, copy));
+        if (!file)
+            continue;  // libdvdread finds neither and says so
+        const qint64 size = qint64(DVDFileSize(file.get())) * DVD_VIDEO_LB_LEN;
+        if (size <= 0 || size > kLargestInformationFile)
+            return false;
+        QByteArray bytes(size, '\0');
+        const ssize_t read = DVDReadBytes(file.get(), bytes.data(), size_t(size));
+        if (read <= 0)
+            return false;
+        bytes.truncate(read);
+        if (!ChainTableCheck::isReadable(bytes))
+            return false;
+    }
+    return true;
 }
 
 bool hasMenuUnits(const ifo_handle_t* ifo) { return ifo->pgci_ut && ifo->pgci_ut->nr_of_lus > 0; }
@@ -364,7 +392,7 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     Reader reader(DVDOpen2(nullptr, &logger, QFile::encodeName(device).constData()));
     if (!reader)
         return fail(QStringLiteral("%1: not a DVD-Video disc, folder or image").arg(device));
-    if (!hasReadableTitleTable(reader.get()))
+    if (!hasReadableTitleTable(reader.get()) || !hasReadableChainTables(reader.get(), 0))
         return fail(QStringLiteral("%1: the disc's video manager information (VIDEO_TS.IFO) is missing or damaged")
                         .arg(device));
     Ifo vmg(ifoOpen(reader.get(), 0));
@@ -382,7 +410,8 @@ std::optional<DvdDiscInfo> DvdDiscInfo::probe(const QString& device, QString* er
     const int titleSets = vmg->vmgi_mat->vmg_nr_of_title_sets;
     std::vector<Ifo> sets;
     for (int set = 1; set <= titleSets; ++set) {
-        Ifo vts(isTitleSetInformation(reader.get(), set) ? ifoOpen(reader.get(), set) : nullptr);
+        const bool readable = isTitleSetInformation(reader.get(), set) && hasReadableChainTables(reader.get(), set);
+        Ifo vts(readable ? ifoOpen(reader.get(), set) : nullptr);
         if (!vts || !vts->vtsi_mat || !isWholeInformationFile(vts.get(), set, fewestMenuChains(vmg.get())))
             return fail(QStringLiteral("%1: the information of title set %2 (VTS_%3_0.IFO) is missing or damaged")
                             .arg(device)

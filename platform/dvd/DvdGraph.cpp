@@ -6,6 +6,7 @@
 #include "platform/dvd/DirectTitleReader.h"
 #include "platform/dvd/DvdNavigator.h"
 #include "platform/dvd/DvdSource.h"
+#include "platform/dvd/DvdStartTrial.h"
 #include "platform/dvd/EsDecoder.h"
 #include "platform/dvd/FrameConverter.h"
 #include "platform/dvd/SubpictureOverlay.h"
@@ -16,6 +17,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 #include <dvdnav/dvdnav.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -116,6 +120,11 @@ HRESULT DvdGraph::RenderDvdVideoVolume(const QString& source, AM_DVD_RENDERSTATU
     // libdvdnav's virtual machine cannot start a disc with neither a
     // first-play chain nor menus; its titles are then read directly.
     if (disc->hasFirstPlay || disc->hasMenus) {
+        if (!DvdStartTrial::passes(device, kNavigatorTimeLimit, &error)) {
+            report.bDvdVolInvalid = true;
+            qWarning("DVD: %s", qPrintable(error));
+            return S_FALSE;
+        }
         m_nav = DvdNavigator::open(device, &error);
         if (!m_nav) {
             report.bDvdVolInvalid = true;
@@ -135,6 +144,8 @@ HRESULT DvdGraph::RenderDvdVideoVolume(const QString& source, AM_DVD_RENDERSTATU
 void DvdGraph::startThreads()
 {
     m_quit = false;
+    if (m_nav)
+        m_watchdog = std::make_unique<NavigatorWatchdog>(kNavigatorTimeLimit, [this] { navigatorHung(); });
     m_reader = std::thread([this] { readLoop(); });
     m_video = std::thread([this] { videoLoop(); });
     m_audio = std::thread([this] { audioLoop(); });
@@ -143,20 +154,40 @@ void DvdGraph::startThreads()
 void DvdGraph::stopThreads()
 {
     {
-        std::lock_guard lock(m_navMutex);
+        const NavLock lock = lockNavigator();
         m_quit = true;
         m_readerWake.notify_all();
     }
     m_videoQueue.close();
     m_audioQueue.close();
+    if (m_watchdog && m_watchdog->abandon())
+        abandonReader();
     for (std::thread* thread : {&m_reader, &m_video, &m_audio})
         if (thread->joinable())
             thread->join();
 }
 
+// The reading thread is stuck in a navigator call that will not come back,
+// and it holds the navigator: it is left to that call at the lowest
+// priority, with the navigator, and never touches the graph again.
+void DvdGraph::abandonReader()
+{
+    setpriority(PRIO_PROCESS, id_t(m_readerThreadId.load()), 19);
+    m_reader.detach();
+    (void)m_nav.release();
+}
+
+void DvdGraph::navigatorHung()
+{
+    qWarning("DVD: %s: the disc's navigation commands loop without end; the disc is damaged",
+             qPrintable(m_disc->device));
+    m_events.post(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+}
+
 void DvdGraph::readLoop()
 {
-    std::unique_lock lock(m_navMutex);
+    m_readerThreadId = gettid();
+    NavLock lock(m_navMutex);
     while (!m_quit) {
         const bool idle = m_state != RunState::Running && m_state != RunState::Paused;
         if (idle || m_navEnded || m_readFailed || m_waitForTitle || (!m_nav && !m_direct)) {
@@ -171,7 +202,7 @@ void DvdGraph::readLoop()
 }
 
 // Reads and handles one block or event; false when nothing could be read.
-bool DvdGraph::readStep(std::unique_lock<std::mutex>& lock)
+bool DvdGraph::readStep(NavLock& lock)
 {
     quint8 block[kBlockSize];
     if (m_direct) {
@@ -200,14 +231,27 @@ bool DvdGraph::readStep(std::unique_lock<std::mutex>& lock)
     }
     m_navStarted = true;
     int event = 0;
-    int length = 0;
-    if (dvdnav_get_next_block(m_nav->raw(), block, &event, &length) != DVDNAV_STATUS_OK) {
+    if (!nextBlock(block, event)) {
         readFailed(lock);
         return false;
     }
     handleNavEvent(event, block, lock);
     sendMarks(lock);
     return true;
+}
+
+// The navigator's next block or event, under the watchdog's eye.
+bool DvdGraph::nextBlock(quint8* block, int& event)
+{
+    int length = 0;
+    NavigatorWatchdog::Call call = m_watchdog->begin();
+    const bool read = dvdnav_get_next_block(m_nav->raw(), block, &event, &length) == DVDNAV_STATUS_OK;
+    if (!call.end()) {
+        // Given up while it ran, and the graph may be gone with its lock.
+        for (;;)
+            pause();
+    }
+    return read;
 }
 
 // Marks made while the navigator was locked go out once it is free again,
@@ -218,7 +262,7 @@ void DvdGraph::queueMark(MediaItem item)
     m_marks.push_back(std::move(item));
 }
 
-void DvdGraph::sendMarks(std::unique_lock<std::mutex>& lock)
+void DvdGraph::sendMarks(NavLock& lock)
 {
     if (m_marks.empty())
         return;
@@ -231,7 +275,7 @@ void DvdGraph::sendMarks(std::unique_lock<std::mutex>& lock)
 }
 
 // The end of the disc's play: told once the last picture was shown.
-void DvdGraph::announceEnd(std::unique_lock<std::mutex>& lock)
+void DvdGraph::announceEnd(NavLock& lock)
 {
     MediaItem end = MediaItem::at(m_readLocation);
     lock.unlock();
@@ -241,7 +285,7 @@ void DvdGraph::announceEnd(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-void DvdGraph::readFailed(std::unique_lock<std::mutex>& lock)
+void DvdGraph::readFailed(NavLock& lock)
 {
     // A failed read (a cut image, a cell past the end of its file) stops the
     // reading with one error instead of being tried again and again; the
@@ -253,7 +297,7 @@ void DvdGraph::readFailed(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-void DvdGraph::handleNavEvent(int event, const quint8* block, std::unique_lock<std::mutex>& lock)
+void DvdGraph::handleNavEvent(int event, const quint8* block, NavLock& lock)
 {
     dvdnav_t* nav = m_nav->raw();
     switch (event) {
@@ -446,7 +490,7 @@ void DvdGraph::pushAudio(MediaItem item)
 }
 
 // Waits, with the navigator free, until everything read so far was shown and heard.
-void DvdGraph::drainOutputs(std::unique_lock<std::mutex>& lock)
+void DvdGraph::drainOutputs(NavLock& lock)
 {
     const bool locked = lock.owns_lock();
     if (locked)
@@ -473,7 +517,7 @@ void DvdGraph::flushOutputs()
         m_audioOut->reset();
 }
 
-void DvdGraph::holdStill(int seconds, std::unique_lock<std::mutex>& lock)
+void DvdGraph::holdStill(int seconds, NavLock& lock)
 {
     drainOutputs(lock);
     const quint64 commands = m_navCommands;
@@ -748,7 +792,9 @@ HRESULT DvdGraph::Run()
 {
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     if (m_state == RunState::Stopped && m_resetOnStop && m_navStarted && m_nav) {
         dvdnav_reset(m_nav->raw());
         m_navEnded = false;
@@ -788,7 +834,8 @@ HRESULT DvdGraph::Stop()
 {
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    // Stopping needs no navigator: a hung one does not hold it up.
+    const NavLock lock = lockNavigator();
     m_state = RunState::Stopped;
     flushOutputs();
     m_clock.setPaused(false);
@@ -833,7 +880,9 @@ HRESULT DvdGraph::GetDuration(qint64& duration) const
 {
     const NavLocation shown = shownLocation();
     duration = 0;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = shown.title;
     if (!m_disc || title < 1 || title > m_disc->titles.size())
         return E_FAIL;
@@ -946,7 +995,9 @@ HRESULT DvdGraph::SetOption(DVD_OPTION_FLAG flag, bool value)
 {
     switch (flag) {
     case DVD_ResetOnStop: {
-        std::lock_guard lock(m_navMutex);
+        const NavLock lock = lockNavigator();
+        if (!lock)
+            return VFW_E_DVD_INVALID_DISC;
         m_resetOnStop = value;
         return S_OK;
     }
@@ -1002,7 +1053,9 @@ HRESULT DvdGraph::PlayAtTime(const DVD_HMSF_TIMECODE& time)
     if (m_direct || !m_nav)
         return VFW_E_DVD_INVALIDDOMAIN;
     {
-        std::lock_guard lock(m_navMutex);
+        const NavLock lock = lockNavigator();
+        if (!lock)
+            return VFW_E_DVD_INVALID_DISC;
         if (shown.domain != DVD_DOMAIN_Title)
             return VFW_E_DVD_INVALIDDOMAIN;
     }
@@ -1024,7 +1077,9 @@ HRESULT DvdGraph::PlayChapter(int chapter)
 {
     const NavLocation shown = shownLocation();
     if (!m_nav) {
-        std::unique_lock lock(m_navMutex);
+        NavLock lock = lockNavigator();
+        if (!lock)
+            return VFW_E_DVD_INVALID_DISC;
         const int title = shown.title;
         lock.unlock();
         if (title < 1)
@@ -1032,7 +1087,9 @@ HRESULT DvdGraph::PlayChapter(int chapter)
         return PlayChapterInTitle(title, chapter);
     }
     {
-        std::lock_guard lock(m_navMutex);
+        const NavLock lock = lockNavigator();
+        if (!lock)
+            return VFW_E_DVD_INVALID_DISC;
         if (shown.domain != DVD_DOMAIN_Title)
             return VFW_E_DVD_INVALIDDOMAIN;
     }
@@ -1109,7 +1166,9 @@ HRESULT DvdGraph::Resume()
     if (!m_nav)
         return VFW_E_DVD_INVALIDDOMAIN;
     {
-        std::lock_guard lock(m_navMutex);
+        const NavLock lock = lockNavigator();
+        if (!lock)
+            return VFW_E_DVD_INVALID_DISC;
         if (shown.domain == DVD_DOMAIN_Title)
             return VFW_E_DVD_INVALIDDOMAIN;
     }
@@ -1251,7 +1310,9 @@ HRESULT DvdGraph::SetSubpictureState(bool on)
         m_spuShown = on;
         return S_OK;
     }
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     if (!m_navStarted)
         return VFW_E_WRONG_STATE;
     // The display flag of the subpicture register, with the stream kept.
@@ -1278,7 +1339,9 @@ HRESULT DvdGraph::SelectDefaultMenuLanguage(const QString& language)
 {
     if (!m_nav || language.size() != 2)
         return E_INVALIDARG;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     QByteArray code = language.toLatin1();
     return dvdnav_menu_language_select(m_nav->raw(), code.data()) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
 }
@@ -1297,10 +1360,21 @@ HRESULT DvdGraph::StillOff()
 {
     if (const HRESULT allowed = checkAllowed(UOP_FLAG_Still_Off); Failed(allowed))
         return allowed;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     m_stillOffRequested = true;
     m_readerWake.notify_all();
     return S_OK;
+}
+
+DvdGraph::NavLock DvdGraph::lockNavigator() const
+{
+    NavLock lock(m_navMutex, std::defer_lock);
+    const auto hung = [this] { return m_watchdog && m_watchdog->hung(); };
+    while (!hung() && !lock.try_lock_for(50ms))
+        continue;
+    return lock;
 }
 
 // Carries out a navigation command unless the disc forbids it now; the
@@ -1309,7 +1383,9 @@ HRESULT DvdGraph::navigate(quint32 forbiddenBy, const std::function<bool()>& com
 {
     if (!m_nav)
         return VFW_E_DVD_INVALIDDOMAIN;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     if (!m_navStarted)
         return VFW_E_WRONG_STATE;
     if (currentUopsLocked() & forbiddenBy)
@@ -1334,7 +1410,9 @@ HRESULT DvdGraph::navigate(quint32 forbiddenBy, const std::function<bool()>& com
 
 HRESULT DvdGraph::checkAllowed(quint32 forbiddenBy) const
 {
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     return currentUopsLocked() & forbiddenBy ? VFW_E_DVD_OPERATION_INHIBITED : S_OK;
 }
 
@@ -1346,7 +1424,9 @@ HRESULT DvdGraph::playDirect(int title, int chapter)
         qWarning("DVD: %s", qPrintable(error));
         return E_FAIL;
     }
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     flushOutputs();
     m_direct = std::move(reader);
     m_waitForTitle = false;
@@ -1420,7 +1500,9 @@ HRESULT DvdGraph::GetCurrentDomain(DVD_DOMAIN& domain) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     domain = shown.domain;
     return S_OK;
 }
@@ -1430,7 +1512,9 @@ HRESULT DvdGraph::GetCurrentLocation(DVD_PLAYBACK_LOCATION2& location) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     location.TitleNum = shown.title;
     location.ChapterNum = shown.chapter;
     location.TimeCode = DVD_HMSF_TIMECODE::fromSeconds(m_titleTimeMs / 1000);
@@ -1450,7 +1534,9 @@ HRESULT DvdGraph::GetCurrentAudio(int& count, int& current) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = std::max(shown.title, 1);
     count = title <= m_disc->titles.size() ? int(m_disc->titles[title - 1].audio.size()) : 0;
     current = std::max(m_audioLogical, 0);
@@ -1462,7 +1548,9 @@ HRESULT DvdGraph::GetAudioLanguage(int stream, QString& language) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = std::max(shown.title, 1);
     if (title > m_disc->titles.size() || stream < 0 || stream >= m_disc->titles[title - 1].audio.size())
         return E_INVALIDARG;
@@ -1475,7 +1563,9 @@ HRESULT DvdGraph::GetCurrentSubpicture(int& count, int& current, bool& disabled)
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = std::max(shown.title, 1);
     count = title <= m_disc->titles.size() ? int(m_disc->titles[title - 1].subpictures.size()) : 0;
     current = std::max(m_spuLogical, 0);
@@ -1488,7 +1578,9 @@ HRESULT DvdGraph::GetSubpictureLanguage(int stream, QString& language) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = std::max(shown.title, 1);
     if (title > m_disc->titles.size() || stream < 0 || stream >= m_disc->titles[title - 1].subpictures.size())
         return E_INVALIDARG;
@@ -1501,7 +1593,9 @@ HRESULT DvdGraph::GetCurrentAngle(int& count, int& current) const
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     int32_t now = 1;
     int32_t available = 1;
     if (m_nav && m_navStarted && shown.domain == DVD_DOMAIN_Title)
@@ -1524,7 +1618,9 @@ HRESULT DvdGraph::GetCurrentVideoAttributes(DVD_VideoAttributes& attributes) con
     const NavLocation shown = shownLocation();
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     const int title = std::max(shown.title, 1);
     if (title > m_disc->titles.size())
         return VFW_E_DVD_NO_ATTRIBUTES;
@@ -1536,7 +1632,9 @@ HRESULT DvdGraph::GetCurrentUOPS(quint32& mask) const
 {
     if (!m_disc)
         return VFW_E_WRONG_STATE;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     mask = currentUopsLocked();
     return S_OK;
 }
@@ -1553,7 +1651,9 @@ HRESULT DvdGraph::GetCurrentButton(int& count, int& current) const
 {
     if (!m_nav)
         return VFW_E_DVD_NO_BUTTON;
-    std::lock_guard lock(m_navMutex);
+    const NavLock lock = lockNavigator();
+    if (!lock)
+        return VFW_E_DVD_INVALID_DISC;
     if (!m_navStarted)
         return VFW_E_DVD_NO_BUTTON;
     count = dvdnav_get_current_nav_pci(m_nav->raw())->hli.hl_gi.btn_ns;

@@ -5,6 +5,7 @@
 #include "platform/dvd/DvdResult.h"
 #include "platform/dvd/DvdTypes.h"
 #include "platform/dvd/MediaItem.h"
+#include "platform/dvd/NavigatorWatchdog.h"
 #include "platform/dvd/PresentationClock.h"
 #include "platform/dvd/WorkQueue.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <sys/types.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -136,30 +138,34 @@ signals:
 
 private:
     enum class RunState { Stopped, Paused, Running };
+    using NavLock = std::unique_lock<std::timed_mutex>;
 
     void startThreads();
     void stopThreads();
+    void abandonReader();
     void readLoop();
-    bool readStep(std::unique_lock<std::mutex>& lock);
+    bool readStep(NavLock& lock);
+    bool nextBlock(quint8* block, int& event);
+    void navigatorHung();
     void videoLoop();
     void audioLoop();
 
     // Navigation thread helpers (called with the navigator locked where noted).
-    void handleNavEvent(int event, const quint8* block, std::unique_lock<std::mutex>& lock);
+    void handleNavEvent(int event, const quint8* block, NavLock& lock);
     void demux(const quint8* block);
     void keepNear(qint64 pts, quint64 generation);
     void onNavPacket(const quint8* block);
-    void holdStill(int seconds, std::unique_lock<std::mutex>& lock);
+    void holdStill(int seconds, NavLock& lock);
     void stepBackwards();
-    void drainOutputs(std::unique_lock<std::mutex>& lock);
+    void drainOutputs(NavLock& lock);
     void flushOutputs();
     void announceLocation();
     void announceUops(quint32 mask);
-    void readFailed(std::unique_lock<std::mutex>& lock);
-    void announceEnd(std::unique_lock<std::mutex>& lock);
+    void readFailed(NavLock& lock);
+    void announceEnd(NavLock& lock);
     void pushVideo(MediaItem item);
     void queueMark(MediaItem item);
-    void sendMarks(std::unique_lock<std::mutex>& lock);
+    void sendMarks(NavLock& lock);
     void pushAudio(MediaItem item);
 
     // Video thread helpers.
@@ -172,6 +178,8 @@ private:
     void tellTime();
 
     // Operation helpers (host thread).
+    // The navigator, locked; not owned when it hung inside a call.
+    NavLock lockNavigator() const;
     HRESULT navigate(quint32 forbiddenBy, const std::function<bool()>& command);
     HRESULT checkAllowed(quint32 forbiddenBy) const;
     HRESULT playDirect(int title, int chapter);
@@ -187,8 +195,10 @@ private:
     std::unique_ptr<audioout::AudioOut> m_audioOut;
     DvdEventQueue m_events;
 
-    mutable std::mutex m_navMutex;  // the navigator and everything below it
-    std::condition_variable m_readerWake;
+    mutable std::timed_mutex m_navMutex;  // the navigator and everything below it
+    std::condition_variable_any m_readerWake;
+    std::unique_ptr<NavigatorWatchdog> m_watchdog;  // over the reading thread's navigator calls
+    std::atomic<pid_t> m_readerThreadId{0};
     bool m_navStarted = false;
     bool m_navEnded = false;
     bool m_waitForTitle = false;  // a disc without first-play chain waits for PlayTitle

@@ -14,11 +14,17 @@ void quietLog(void*, dvdnav_logger_level_t, const char*, va_list) {}
 
 std::unique_ptr<DvdNavigator> DvdNavigator::open(const QString& device, QString* error)
 {
+    auto navigator = openEncoded(QFile::encodeName(device).constData());
+    if (!navigator && error)
+        *error = QStringLiteral("%1: the navigator cannot open the disc").arg(device);
+    return navigator;
+}
+
+std::unique_ptr<DvdNavigator> DvdNavigator::openEncoded(const char* device)
+{
     dvdnav_t* nav = nullptr;
     dvdnav_logger_cb logger{quietLog};
-    if (dvdnav_open2(&nav, nullptr, &logger, QFile::encodeName(device).constData()) != DVDNAV_STATUS_OK) {
-        if (error)
-            *error = QStringLiteral("%1: the navigator cannot open the disc").arg(device);
+    if (dvdnav_open2(&nav, nullptr, &logger, device) != DVDNAV_STATUS_OK) {
         if (nav)
             dvdnav_close(nav);
         return nullptr;

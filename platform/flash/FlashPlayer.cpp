@@ -52,12 +52,6 @@ std::shared_ptr<const SwfMovie> loadMovie(const QString& path)
     return ParseSwfFile(path);
 }
 
-bool isTrue(const QString& argument)
-{
-    const QString text = argument.trimmed();
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
-}
-
 void reportProblems(const QString& path, const SwfMovie& movie)
 {
     if (!movie.problems.isEmpty())
@@ -206,11 +200,11 @@ void FlashPlayer::giveMovieItsEnvironment(const QString& path)
 void FlashPlayer::obeyPlayerCommand(const QString& command, const QString& argument)
 {
     if (command == QLatin1String("allowscale"))
-        SetScaleMode(isTrue(argument) ? static_cast<long>(ScaleMode::ShowAll) : static_cast<long>(ScaleMode::NoScale));
+        SetScaleMode(isOnArgument(argument) ? static_cast<long>(ScaleMode::ShowAll) : static_cast<long>(ScaleMode::NoScale));
     else if (command == QLatin1String("showmenu"))
-        SetMenu(isTrue(argument));
+        SetMenu(isOnArgument(argument));
     else if (command == QLatin1String("trapallkeys"))
-        d->trapAllKeys = isTrue(argument);
+        d->trapAllKeys = isOnArgument(argument);
     emit fsCommand(command, argument);
 }
 
@@ -327,6 +321,11 @@ bool FlashPlayer::playsSound() const
     return d->output && !d->output->isSilent();
 }
 
+qint64 FlashPlayer::soundSamplesHeard() const
+{
+    return d->output ? d->output->heardSamples() : 0;
+}
+
 std::shared_ptr<const SwfMovie> FlashPlayer::movie() const
 {
     return d->movie;
@@ -397,6 +396,12 @@ QSize FlashPlayer::sizeHint() const
     if (!d->movie || d->movie->header.stageTwips.isEmpty())
         return QWidget::sizeHint();
     return d->movie->header.stageTwips.size() / 20;
+}
+
+bool FlashPlayer::isOnArgument(const QString& argument)
+{
+    const QString text = argument.trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
 }
 
 int FlashPlayer::ticksDue() const

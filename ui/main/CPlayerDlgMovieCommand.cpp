@@ -2,6 +2,7 @@
 
 #include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
+#include "platform/flash/FlashPlayer.h"
 
 void CPlayerDlg::OnMovieCommand(const QString& command, const QString& argument)
 {
@@ -9,9 +10,7 @@ void CPlayerDlg::OnMovieCommand(const QString& command, const QString& argument)
     if (!player || !player->HasMedia() || player->GetKind() != MEDIA_FLASH)
         return;  // the movie that asked is gone
     if (command == QLatin1String("fullscreen")) {
-        const QString wanted = argument.trimmed();
-        const bool on = wanted.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || wanted == QLatin1String("1");
-        if (on != static_cast<bool>(player->IsFullScreen()))
+        if (flash::FlashPlayer::isOnArgument(argument) != static_cast<bool>(player->IsFullScreen()))
             OnFullScreen();
     } else if (command == QLatin1String("quit")) {
         OnStop();

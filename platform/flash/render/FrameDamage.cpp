@@ -96,9 +96,11 @@ QRegion FrameDamage::since(const DisplayList& list, const Drawing* underneath, c
             damage += before->second.area;
     }
     if (matched < m_painted.size()) {  // some were removed
-        for (const auto& [object, before] : m_painted)
+        for (const auto& painted : m_painted) {
+            const auto* object = painted.first;  // clang 14 cannot capture a structured binding
             if (std::none_of(list.begin(), list.end(), [&](const auto& o) { return o.get() == object; }))
-                damage += before.area;
+                damage += painted.second.area;
+        }
     }
     return damage & view;
 }

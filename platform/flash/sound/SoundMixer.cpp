@@ -158,8 +158,10 @@ void SoundMixer::mix(int16_t* out, int frames)
             m_finished.push_back(e.number);
         return e.voice.finished();
     });
-    for (auto& [clip, stream] : m_clipStreams)
+    for (auto& entry : m_clipStreams) {
+        auto& stream = entry.second;  // clang 14 cannot capture a structured binding
         mixVoice(stream.owners, frames, [&](int32_t* into) { stream.voice->mixInto(into, frames); });
+    }
     std::erase_if(m_clipStreams, [](const auto& entry) { return entry.second.voice->finished(); });
     if (m_stream) {
         mixVoice(m_streamOwners, frames, [&](int32_t* into) { m_stream->mixInto(into, frames); });

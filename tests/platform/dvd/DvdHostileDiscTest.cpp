@@ -1,0 +1,72 @@
+// Discs made from what fuzz_dvd_ifo found: each input's first byte picks the
+// information file of the menu disc it replaces (with its backup copy), as
+// the fuzz target does, and the rest is that file's new content.
+
+#include "tests/platform/dvd/DvdFixture.h"
+
+#include "platform/dvd/DvdDiscInfo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+using namespace dvd;
+
+namespace {
+
+QString hostileDisc(const QTemporaryDir& scratch, const QString& input)
+{
+    QFile file(qEnvironmentVariable("KORVANE_SOURCE_DIR") + QStringLiteral("/tests/platform/dvd/hostile/") + input);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.isEmpty());
+    const char* const files[] = {"VIDEO_TS", "VTS_01_0", "VTS_02_0"};
+    const QString damaged = QLatin1String(files[quint8(bytes.at(0)) % std::size(files)]);
+    const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
+    for (const char* suffix : {".IFO", ".BUP"}) {
+        QFile ifo(disc + QStringLiteral("/VIDEO_TS/") + damaged + QLatin1String(suffix));
+        EXPECT_TRUE(ifo.open(QIODevice::WriteOnly | QIODevice::Truncate) && ifo.write(bytes.mid(1)) == bytes.size() - 1);
+    }
+    return disc;
+}
+
+// Each is refused as an invalid volume, with the damaged file named where the
+// probe can tell it, and the player goes on: no crash, no endless loop.
+TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
+{
+    REQUIRE_DVD_FIXTURES();
+    const struct {
+        const char* input;
+        const char* what;
+        const char* refusedByProbeNaming;  // null: the probe passes it, the navigator's first start refuses it
+    } cases[] = {
+        // A broken set-register command in the video manager's menu sends
+        // libdvdnav into a title-set menu whose fallback links to itself: it
+        // looped for good inside its first read, holding the player.
+        {"menu-fallback-loop.fuzz", "a menu whose fallback links to itself", nullptr},
+        // libdvdread read through a null pointer reading the menu tables.
+        {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
+        // libdvdread read the title set's file as the video manager's and freed its tables twice.
+        {"title-set-holding-the-manager.fuzz", "a title set's file holding the video manager's", "VTS_02_0.IFO"},
+    };
+    for (const auto& hostile : cases) {
+        SCOPED_TRACE(hostile.what);
+        QTemporaryDir scratch;
+        const QString disc = hostileDisc(scratch, QLatin1String(hostile.input));
+        QString error;
+        const auto probed = DvdDiscInfo::probe(disc, &error);
+        if (hostile.refusedByProbeNaming) {
+            EXPECT_FALSE(probed);
+            EXPECT_TRUE(error.contains(QLatin1String(hostile.refusedByProbeNaming))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(probed) << error.toStdString();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        GraphDriver driver(disc);
+        EXPECT_EQ(driver.renderResult(), S_FALSE);
+        EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
+}
+
+}  // namespace
