@@ -93,8 +93,9 @@ bool loadMovie(Interpreter& vm, const QString& url, MovieLoadTarget target, std:
         return false;
     if (target.clip)
         keepAlive.push_back(target.clip);
-    ReadMovie read = readMovie(vm, url);
+    // Read when answered: only the movies shown are held, however many loads a frame asks for.
     return vm.loads().add(std::move(keepAlive), [=](Interpreter& vm) {
+        const ReadMovie read = readMovie(vm, url);
         auto tell = [&](const QString& event, const std::vector<Value>& args) {
             if (listener)
                 listener(vm, event, args);

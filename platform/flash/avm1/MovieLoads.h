@@ -31,8 +31,8 @@ using MovieLoadListener = std::function<void(Interpreter&, const QString& event,
 inline const QString kUrlNotFound = QStringLiteral("URLNotFound");
 inline const QString kLoadNeverCompleted = QStringLiteral("LoadNeverCompleted");
 
-// Reads the SWF movie or the JPEG, PNG or GIF picture `url` names beside the
-// movie now, and shows it in `target` at the next frame; the movie's first
+// At the next frame, reads the SWF movie or the JPEG, PNG or GIF picture
+// `url` names beside the movie and shows it in `target`; the movie's first
 // frame runs then. `keepAlive` are the objects `listener` speaks to. False
 // when too many loads wait already.
 bool loadMovie(Interpreter& vm, const QString& url, MovieLoadTarget target, std::vector<Object*> keepAlive = {},
