@@ -7,6 +7,8 @@
 // events as in playback without the waiting; --trace prints every trace()
 // line to standard output; --out writes the last frame; --audio writes the
 // sound those N frames play (44.1 kHz 16-bit stereo WAV), without a sound server.
+// Scripts may read the files beside the movie, as in the player; they keep no
+// shared objects.
 
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
@@ -131,11 +133,17 @@ int main(int argc, char** argv)
     flash::ScriptedMovie scripted(movie, options.movie);
     flash::RunningMovie& running = scripted.running();
     QTextStream out(stdout);
-    if (auto* interpreter = scripted.interpreter())
+    if (auto* interpreter = scripted.interpreter()) {
         interpreter->setTraceSink([&](const QString& line) {
             if (options.trace)
                 out << line << '\n';
         });
+        // Scripts read files beside the movie (loadMovie, LoadVars, ...); nothing is written.
+        flash::MovieEnvironment environment;
+        environment.files = flash::MovieFolderFiles(options.movie);
+        environment.sharedObjects = false;
+        interpreter->setEnvironment(std::move(environment));
+    }
     if (options.run > 0) {
         // The first frame shows on loading; each tick after it is one more frame's time.
         flash::MovieSound sound(movie, *running.root().timeline);

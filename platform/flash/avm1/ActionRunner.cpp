@@ -1,6 +1,7 @@
 #include "platform/flash/avm1/ActionRunner.h"
 
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/MovieLoads.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/swf/SwfBitReader.h"
 
@@ -207,8 +208,12 @@ Value ActionRunner::getVariable(const QString& name)
         return m_a.thisValue;
     if (is("_global"))
         return Value(m_vm.global());
-    if (is("_root") || is("_level0"))
-        return Value(m_vm.objectOf(m_vm.movie().root()));
+    if (is("_root"))
+        return Value(m_vm.objectOf(*rootOf(m_vm, targetClip())));
+    if (levelNumber(name) >= 0) {
+        DisplayObject* level = levelNamed(m_vm, name);
+        return level ? Value(m_vm.objectOf(*level)) : Value();
+    }
     if (is("_parent")) {
         DisplayObject* clip = targetClip();
         return clip && clip->parent ? Value(m_vm.objectOf(*clip->parent)) : Value();

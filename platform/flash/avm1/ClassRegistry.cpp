@@ -49,7 +49,9 @@ void Interpreter::constructClip(DisplayObject& clip)
 {
     Object* registry = registryOf(*this);
     const Property* entry = registry ? registry->find(QString::number(clip.characterId)) : nullptr;
-    if (!clip.characterId || !entry || !entry->value.isObject() || clip.removed)
+    // Classes are registered for the movie's own symbols; ids placed by another movie's timelines name its own.
+    const bool ownId = !clip.parent || !clip.parent->characters;
+    if (!clip.characterId || !ownId || !entry || !entry->value.isObject() || clip.removed)
         return;
     const Value theClass = entry->value;
     Object* script = objectOf(clip);

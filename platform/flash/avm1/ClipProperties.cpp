@@ -1,10 +1,13 @@
 #include "platform/flash/avm1/ClipProperties.h"
 
 #include "platform/flash/avm1/Interpreter.h"
+#include "platform/flash/avm1/MovieLoads.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/ObjectBounds.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QStringList>
 
 #include <cmath>
@@ -26,7 +29,31 @@ QTransform compose(double x, double y, double sx, double sy, double degrees)
     return QTransform(c * sx / 100.0, s * sx / 100.0, -s * sy / 100.0, c * sy / 100.0, x * 20.0, y * 20.0);
 }
 
+// The file the clip's movie came from, as a URL ("" for a movie read from memory).
+QString urlOf(Interpreter& vm, const DisplayObject& object)
+{
+    if (const DisplayObject* loaded = object.loadedMovieRoot())
+        return loaded->loadedMovie->url;
+    const QString path = vm.environment().files.moviePath();
+    return path.isEmpty() ? QString() : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+}
+
 }  // namespace
+
+DisplayObject* rootOf(Interpreter& vm, DisplayObject* from)
+{
+    if (!from)
+        return &vm.movie().root();
+    while (from->parent && !from->lockRoot)
+        from = from->parent;
+    return from;
+}
+
+DisplayObject* levelNamed(Interpreter& vm, const QString& name)
+{
+    const int number = levelNumber(name);
+    return number >= 0 ? vm.movie().level(number) : nullptr;
+}
 
 QString propertyName(int index)
 {
@@ -40,7 +67,7 @@ QString propertyName(int index)
 QString targetOf(const DisplayObject& object)
 {
     if (!object.parent)
-        return QStringLiteral("_level0");
+        return object.name;  // "_level0", "_level1", ...
     return targetOf(*object.parent) + QLatin1Char('.') + object.name;
 }
 
@@ -67,9 +94,10 @@ bool getClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
     else if (key == QLatin1String("_name")) out = Value(object.name);
     else if (key == QLatin1String("_target")) out = Value(slashPathOf(object));
     else if (key == QLatin1String("_droptarget")) out = Value(object.dropTarget);
-    else if (key == QLatin1String("_url")) out = Value(QString());
+    else if (key == QLatin1String("_url")) out = Value(urlOf(vm, object));
+    else if (key == QLatin1String("_lockroot")) out = Value(object.lockRoot);
     else if (key == QLatin1String("_parent")) out = object.parent ? Value(vm.objectOf(*object.parent)) : Value();
-    else if (key == QLatin1String("_root")) out = Value(vm.objectOf(vm.movie().root()));
+    else if (key == QLatin1String("_root")) out = Value(vm.objectOf(*rootOf(vm, &object)));
     else if (key == QLatin1String("_level0")) out = Value(vm.objectOf(vm.movie().root()));
     else if (key == QLatin1String("_global")) out = Value(vm.global());
     else if (key == QLatin1String("_xmouse") || key == QLatin1String("_ymouse")) {
@@ -127,6 +155,7 @@ bool setClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
             object.transformedByScript = true;
         }
     } else if (key == QLatin1String("_visible")) object.visible = vm.toBoolean(value);
+    else if (key == QLatin1String("_lockroot")) object.lockRoot = vm.toBoolean(value);
     else if (key == QLatin1String("_name")) object.name = vm.toString(value);
     else if (key == QLatin1String("_currentframe") || key == QLatin1String("_totalframes") || key == QLatin1String("_target")
              || key == QLatin1String("_framesloaded") || key == QLatin1String("_xmouse") || key == QLatin1String("_ymouse")
@@ -150,7 +179,7 @@ DisplayObject* resolvePath(Interpreter& vm, const QString& path, DisplayObject* 
     if (rest.isEmpty())
         return base;
     if (rest.startsWith(QLatin1Char('/'))) {
-        at = &vm.movie().root();
+        at = rootOf(vm, base);
         rest = rest.mid(1);
     }
     rest.replace(QLatin1String("../"), QLatin1String("_parent/"));
@@ -161,9 +190,10 @@ DisplayObject* resolvePath(Interpreter& vm, const QString& path, DisplayObject* 
         const QString& part = parts[i];
         if (part.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0) {
             at = at->parent;
-        } else if (part.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0
-                   || part.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0) {
-            at = &vm.movie().root();
+        } else if (part.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0) {
+            at = rootOf(vm, at);
+        } else if (levelNumber(part) >= 0) {
+            at = levelNamed(vm, part);
         } else if (part == QLatin1String("this")) {
             continue;
         } else {

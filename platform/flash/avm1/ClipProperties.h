@@ -17,6 +17,11 @@ QString propertyName(int index);
 QString targetOf(const DisplayObject& object);
 // "/a/b" as TargetPath reports in slash form.
 QString slashPathOf(const DisplayObject& object);
+// What _root means in `from`: its level's root clip, or the nearest clip
+// holding it with _lockroot set; level 0's root when there is no clip.
+DisplayObject* rootOf(Interpreter& vm, DisplayObject* from);
+// The root clip of "_levelN" (any case), or null: when `name` names no level, or one with nothing loaded.
+DisplayObject* levelNamed(Interpreter& vm, const QString& name);
 // A clip from a path: "/a/b", "a/b", "../b", "_root.a", "_parent._parent", "_level0", "this".
 DisplayObject* resolvePath(Interpreter& vm, const QString& path, DisplayObject* base);
 

@@ -4,14 +4,14 @@
 // "javascript:" and every other scheme are ignored. "FSCommand:" addresses
 // speak to the player, which obeys a few commands and ignores the rest
 // ("exec" among them). Targets that load into a clip or a level read files
-// beside the movie.
+// beside the movie (MovieLoads); an empty address there unloads.
 
 #include "platform/flash/avm1/Interpreter.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/MovieLoads.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace flash::avm1 {
@@ -31,22 +31,11 @@ bool isPlayerCommand(const QString& command)
     return kObeyed.contains(command);
 }
 
-// "_level0" and the like: the level's number, or -1.
-int levelOf(const QString& target)
+// The clip variables load into: a level's root or a clip path.
+DisplayObject* variablesTarget(Interpreter& vm, const QString& target, DisplayObject* base)
 {
-    static const QRegularExpression kLevel(QStringLiteral("^_level(\\d{1,5})$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = kLevel.match(target.trimmed());
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
-// The clip a load names: a level (only _level0, the movie itself, exists) or a clip path.
-DisplayObject* loadTarget(Interpreter& vm, const QString& target, DisplayObject* base)
-{
-    const int level = levelOf(target);
-    if (level == 0)
-        return &vm.movie().root();
-    if (level > 0)
-        return nullptr;
+    if (levelNumber(target) >= 0)
+        return levelNamed(vm, target);
     return resolvePath(vm, target, base);
 }
 
@@ -81,18 +70,25 @@ void requestUrl(Interpreter& vm, const QString& url, const QString& target, uint
         fsCommand(vm, url.mid(kFsCommandPrefix.size()), target);
         return;
     }
-    const bool intoClip = (flags & (kLoadIntoTarget | kLoadVariables)) || levelOf(target) >= 0;
+    const bool intoClip = (flags & (kLoadIntoTarget | kLoadVariables)) || levelNumber(target) >= 0;
     if (!intoClip) {
         openWebPage(vm, url);
         return;
     }
-    DisplayObject* clip = loadTarget(vm, target, base);
-    if (!clip || !clip->isClip())
+    if (flags & kLoadVariables) {
+        DisplayObject* clip = variablesTarget(vm, target, base);
+        if (clip && clip->isClip())
+            loadVariablesInto(vm, *clip, url);
         return;
-    if (flags & kLoadVariables)
-        loadVariablesInto(vm, *clip, url);
+    }
+    // loadMovie and loadMovieNum; unloadMovie and unloadMovieNum ask for no file.
+    const MovieLoadTarget into = loadTargetOf(vm, Value(target), base);
+    if (!into.clip && into.level < 0)
+        qWarning().noquote() << QStringLiteral("a movie asked to load \"%1\" into \"%2\", which is no clip or level").arg(url, target);
+    else if (url.isEmpty())
+        unloadMovie(vm, into);
     else
-        qWarning().noquote() << QStringLiteral("a movie asked to load \"%1\" into %2; loading movies is not supported").arg(url, target);
+        loadMovie(vm, url, into);
 }
 
 }  // namespace flash::avm1

@@ -3,6 +3,7 @@
 #include "platform/flash/avm1/Activation.h"
 #include "platform/flash/avm1/ActionRunner.h"
 #include "platform/flash/avm1/ClipProperties.h"
+#include "platform/flash/avm1/MovieLoads.h"
 #include "platform/flash/avm1/PendingLoads.h"
 #include "platform/flash/avm1/SharedObjects.h"
 #include "platform/flash/avm1/Timers.h"
@@ -42,6 +43,8 @@ Interpreter::Interpreter(RunningMovie& movie)
     installXml(*this);
     installSound(*this);
     installLoading(*this);
+    installMovieLoading(*this);
+    installMovieClipLoader(*this);
     installSharedObject(*this);
     installInertObjects(*this);
     installInputObjects(*this);
@@ -121,6 +124,19 @@ void Interpreter::objectRemoved(DisplayObject& object)
         script->display = nullptr;
         object.scriptObject = nullptr;
     }
+}
+
+// The clip keeps its script object, so references to it hold, but not what scripts gave it.
+void Interpreter::contentReplaced(DisplayObject& clip)
+{
+    auto* script = static_cast<Object*>(clip.scriptObject);
+    if (!script)
+        return;
+    QStringList names;
+    script->forEach([&names](const QString& name, Property&) { names << name; });
+    for (const QString& name : names)
+        script->remove(name);
+    script->proto = clip.type == DisplayObject::Type::Button ? m_protos.button : m_protos.movieClip;
 }
 
 // The time limit holds for all the scripts one update of the movie runs

@@ -52,6 +52,7 @@ public:
     void callEventMethod(DisplayObject& target, const QString& name) override;
     void objectPlaced(DisplayObject& object) override;
     void objectRemoved(DisplayObject& object) override;
+    void contentReplaced(DisplayObject& clip) override;
     void settled() override;
     void timePassed(double clockMs) override;
     void textEdited(DisplayObject& field) override;

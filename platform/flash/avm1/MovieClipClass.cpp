@@ -154,7 +154,7 @@ void installMovieClip(Interpreter& vm)
         return made ? Value(vm.objectOf(*made)) : Value();
     });
     clipMethod(vm, proto, "attachMovie", [](Interpreter& vm, DisplayObject& clip, Args& args) {
-        const uint16_t id = vm.movie().exportedCharacter(vm.toString(arg(args, 0)));
+        const uint16_t id = vm.movie().exportedCharacter(vm.toString(arg(args, 0)), clip);
         if (!id)
             return Value();
         DisplayObject* made = vm.movie().createChild(clip, id, scriptDepth(vm, arg(args, 2)), vm.toString(arg(args, 1)));

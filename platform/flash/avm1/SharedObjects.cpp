@@ -201,7 +201,7 @@ Object* SharedObjects::deserialise(Interpreter& vm, const QByteArray& bytes)
 QString SharedObjects::fileFor(Interpreter& vm, const QString& name, const QString& scope) const
 {
     const QString movie = movieFile(vm.environment());
-    if (vm.environment().files.moviePath().isEmpty() || !isValidName(name))
+    if (!vm.environment().sharedObjects || vm.environment().files.moviePath().isEmpty() || !isValidName(name))
         return {};
     // The scope is the movie itself, or a folder on its path ("/" shares between every movie).
     QString scopePath = movie;

@@ -66,14 +66,25 @@ DisplayObject* DisplayObject::root()
     return object;
 }
 
+const DisplayObject* DisplayObject::loadedMovieRoot() const
+{
+    const DisplayObject* object = this;
+    while (object && !object->loadedMovie)
+        object = object->parent;
+    return object;
+}
+
 QString DisplayObject::targetPath() const
 {
-    if (!parent)
-        return QStringLiteral("/");
+    // Level 0 is "/"; the others are named in front ("_level2/clip").
+    const DisplayObject* level = this;
     QString path;
-    for (const DisplayObject* object = this; object->parent; object = object->parent)
-        path.prepend(QLatin1Char('/') + object->name);
-    return path;
+    for (; level->parent; level = level->parent)
+        path.prepend(QLatin1Char('/') + level->name);
+    const bool levelZero = level->name.compare(QLatin1String("_level0"), Qt::CaseInsensitive) == 0;
+    if (!levelZero)
+        path.prepend(level->name);
+    return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
 }  // namespace flash

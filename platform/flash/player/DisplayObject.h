@@ -17,7 +17,9 @@
 
 namespace flash {
 
+class CharacterDictionary;
 class DisplayObject;
+struct LoadedMovie;
 using DisplayList = std::vector<std::unique_ptr<DisplayObject>>;
 
 // One live object of the running movie: a shape, text or bitmap placed on a
@@ -53,6 +55,9 @@ public:
     DisplayObject* parent = nullptr;
     DisplayList children;     // sorted by depth
     bool removed = false;     // taken off the stage; kept until the tick's scripts are done
+    // The dictionary the ids of its timeline or button records name: a loaded
+    // or an imported movie's; null for the movie's own.
+    std::shared_ptr<CharacterDictionary> characters;
 
     // Clips.
     const DisplayTimeline* timeline = nullptr;
@@ -62,6 +67,8 @@ public:
     bool loaded = false;      // its load event has been sent
     std::shared_ptr<const ClipActions> clipActions;
     QString dropTarget;       // while dragged: the slash path of what it is over
+    std::shared_ptr<LoadedMovie> loadedMovie;  // the movie or picture loaded into it (loadMovie), if any
+    bool lockRoot = false;    // _lockroot: _root inside it is itself
 
     // Buttons.
     uint8_t buttonState = ButtonCharacter::Up;
@@ -89,6 +96,8 @@ public:
     // Takes the child at `depth` out of the list.
     std::unique_ptr<DisplayObject> takeChild(int depth);
     DisplayObject* root();
+    // The nearest clip holding it that a movie was loaded into, or null.
+    const DisplayObject* loadedMovieRoot() const;
     // The slash-free dot path the Flash Player reports as _target ("/a/b" style is built from it).
     QString targetPath() const;
 };

@@ -157,7 +157,7 @@ bool inButtonHitArea(RunningMovie& movie, const DisplayObject& button, QPointF s
     for (const ButtonCharacter::Record& record : character->records) {
         if (!(record.states & ButtonCharacter::HitTest))
             continue;
-        auto area = movie.dictionary().get(record.characterId, movie.root().frame);
+        auto area = movie.characterFor(button, record.characterId);
         bool recordInvertible = false;
         const QPointF inRecord = record.matrix.inverted(&recordInvertible).map(local);
         if (!area || !recordInvertible)

@@ -104,7 +104,8 @@ DisplayObject* InputDispatcher::clipUnder(DisplayObject& clip, QPointF point)
 // Clip actions of `clipEvent`, the method `method` of every clip, then the Mouse listeners.
 void InputDispatcher::notify(uint32_t clipEvent, const QString& method)
 {
-    sendToClips(m_movie.root(), clipEvent, method, 0);
+    for (DisplayObject* root : m_movie.stageRoots())
+        sendToClips(*root, clipEvent, method, 0);
     m_movie.runPendingActions();
     if (ScriptHost* host = m_movie.m_host)
         host->broadcast(QStringLiteral("Mouse"), method);
@@ -113,7 +114,13 @@ void InputDispatcher::notify(uint32_t clipEvent, const QString& method)
 
 void InputDispatcher::refresh()
 {
-    track(activeObjectAt(m_movie.root(), m_pointer));
+    // The levels loaded over the movie lie over it.
+    DisplayObject* active = nullptr;
+    const std::vector<DisplayObject*> roots = m_movie.stageRoots();
+    for (auto root = roots.rbegin(); root != roots.rend() && !active; ++root)
+        if ((*root)->visible)
+            active = activeObjectAt(**root, m_pointer);
+    track(active);
     m_movie.runPendingActions();
 }
 
@@ -222,7 +229,8 @@ void InputDispatcher::playButtonSound(const DisplayObject& button, uint16_t cond
         {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
         {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
     const auto sound = kSoundOfTransition.find(condition);
-    if (sound != kSoundOfTransition.end() && m_movie.m_sound)
+    // Another movie's buttons name sounds of their own movie, which the mixer does not hold.
+    if (sound != kSoundOfTransition.end() && m_movie.m_sound && !button.characters)
         m_movie.m_sound->buttonTransition(button.characterId, sound->second);
 }
 
@@ -412,9 +420,11 @@ void InputDispatcher::keyPressed(int code, char16_t character)
     m_lastAscii = character;
     m_movie.beginUpdate();
     const uint8_t keyPress = keys::keyPressCode(code, character);
-    sendToClips(m_movie.root(), CLIP_KEY_DOWN, {}, keyPress);
-    if (keyPress)
-        sendKeyPressToButtons(m_movie.root(), keyPress);
+    for (DisplayObject* root : m_movie.stageRoots()) {
+        sendToClips(*root, CLIP_KEY_DOWN, {}, keyPress);
+        if (keyPress)
+            sendKeyPressToButtons(*root, keyPress);
+    }
     m_movie.runPendingActions();
     if (ScriptHost* host = m_movie.m_host)
         host->broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
@@ -428,7 +438,8 @@ void InputDispatcher::keyReleased(int code, char16_t character)
     m_lastCode = code;
     m_lastAscii = character;
     m_movie.beginUpdate();
-    sendToClips(m_movie.root(), CLIP_KEY_UP, {}, 0);
+    for (DisplayObject* root : m_movie.stageRoots())
+        sendToClips(*root, CLIP_KEY_UP, {}, 0);
     m_movie.runPendingActions();
     if (ScriptHost* host = m_movie.m_host)
         host->broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
@@ -458,7 +469,8 @@ bool waitsForKeys(const DisplayObject& parent)
 
 bool InputDispatcher::wantsKeys() const
 {
-    return m_keysClaimed || waitsForKeys(m_movie.root());
+    const std::vector<DisplayObject*> roots = m_movie.stageRoots();
+    return m_keysClaimed || std::any_of(roots.begin(), roots.end(), [](const DisplayObject* root) { return waitsForKeys(*root); });
 }
 
 void InputDispatcher::releaseKeys()

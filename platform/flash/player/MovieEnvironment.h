@@ -22,6 +22,8 @@ struct MovieEnvironment {
     std::function<void(const QString& command, const QString& argument)> playerCommand;
     // Where SharedObject files go; empty: `$XDG_DATA_HOME/Korvane` (by default ~/.local/share/Korvane).
     QString sharedObjectFolder;
+    // Off: SharedObject.getLocal gives null, as for a movie with no folder.
+    bool sharedObjects = true;
 };
 
 }  // namespace flash

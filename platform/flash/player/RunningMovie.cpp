@@ -70,7 +70,7 @@ void RunningMovie::start()
     m_root->loaded = true;
     if (m_host)
         m_host->objectPlaced(*m_root);
-    queueInitActions(0);
+    queueInitActions(*m_root, 0);
     for (const DisplayOp& op : m_rootTimeline.frames.front())
         applyOp(*m_root, op, 0);
     if (m_sound)
@@ -92,7 +92,8 @@ void RunningMovie::tick()
         m_clockMs += 1000.0 / m_movie->header.frameRate;
     beginUpdate();
     std::vector<DisplayObject*> clips;
-    collectClips(*m_root, clips);
+    for (DisplayObject* root : stageRoots())
+        collectClips(*root, clips);
     for (DisplayObject* clip : clips) {
         if (clip->removed)
             continue;
@@ -128,11 +129,11 @@ void RunningMovie::advance(DisplayObject& clip)
 void RunningMovie::stepTo(DisplayObject& clip, int frame)
 {
     clip.frame = frame;
-    if (&clip == m_root.get())
-        queueInitActions(frame);
+    if (startsAMovie(clip))
+        queueInitActions(clip, frame);
     for (const DisplayOp& op : clip.timeline->frames[static_cast<size_t>(frame)])
         applyOp(clip, op, frame);
-    if (m_sound)
+    if (m_sound && !clip.characters)
         m_sound->frameEntered(clip, frame, false);
     queueFrameActions(clip, frame);
     flushCreated();
@@ -161,17 +162,17 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     const int from = clip.frame;
     clip.frame = frame;
     reconcile(clip, placementsAt(clip, frame), frame, rebuild, from);
-    if (m_sound)
+    if (m_sound && !clip.characters)
         m_sound->frameEntered(clip, frame, true);
-    if (&clip == m_root.get())
-        queueInitActions(frame);
+    if (startsAMovie(clip))
+        queueInitActions(clip, frame);
     queueFrameActions(clip, frame);
     flushCreated();
 }
 
 PlacementState RunningMovie::placementsAt(DisplayObject& clip, int frame)
 {
-    if (&clip == m_root.get())
+    if (isMainTimeline(clip))
         return m_rootPlacements.at(frame);
     auto& entry = m_clipPlacements[clip.timeline];
     if (!entry.second) {
@@ -191,7 +192,7 @@ void RunningMovie::reconcile(DisplayObject& clip, const PlacementState& wanted, 
         return at != wanted.end() && at->depth == depth ? &*at : nullptr;
     };
     // Ids defined again in later frames (ffmpeg's movies) may name another picture now.
-    const bool redefinitions = &clip == m_root.get();
+    const bool redefinitions = isMainTimeline(clip);
     std::vector<DisplayObject*> children;
     for (const auto& child : clip.children)
         if (child->placedAt >= 0)
@@ -244,7 +245,7 @@ void RunningMovie::applyOp(DisplayObject& clip, const DisplayOp& op, int frame)
         return;
     if (op.characterId && *op.characterId != existing->characterId) {
         // A new character at the depth: shapes change in place, other kinds start anew.
-        auto character = m_dictionary.get(*op.characterId, m_root->frame);
+        auto character = characterFor(clip, *op.characterId);
         if (existing->type == DisplayObject::Type::Graphic && typeOf(character.get()) == DisplayObject::Type::Graphic) {
             existing->character = std::move(character);
             existing->characterId = *op.characterId;
@@ -294,9 +295,11 @@ DisplayObject* RunningMovie::createFromPlacement(DisplayObject& parent, const Pl
 {
     if (!mayCreateObject(childNesting(parent)))
         return nullptr;
-    auto character = m_dictionary.get(placement.characterId, m_root->frame);
+    auto character = characterFor(parent, placement.characterId);
     const DisplayObject::Type type = typeOf(character.get());
     auto created = std::make_unique<DisplayObject>(type, placement.depth, std::move(character), placement.characterId);
+    auto parts = type == DisplayObject::Type::Graphic ? nullptr : dictionaryOf(parent).partsDictionary(placement.characterId);
+    created->characters = parts ? std::move(parts) : parent.characters;
     created->matrix = placement.matrix;
     created->colorTransform = placement.colorTransform;
     created->ratio = placement.ratio;
@@ -338,6 +341,7 @@ DisplayObject* RunningMovie::createChild(DisplayObject& parent, uint16_t charact
     created->timeline = &kEmptyTimeline;
     created->name = name;
     created->placedAt = -1;
+    created->characters = parent.characters;
     created->nesting = static_cast<uint8_t>(childNesting(parent));
     DisplayObject& object = parent.insertChild(std::move(created));
     enter(object);
@@ -366,7 +370,7 @@ void RunningMovie::enter(DisplayObject& object)
         if (object.frameCount() > 0) {
             for (const DisplayOp& op : object.timeline->frames.front())
                 applyOp(object, op, 0);
-            if (m_sound)
+            if (m_sound && !object.characters)
                 m_sound->frameEntered(object, 0, false);
         }
     } else if (object.character && object.character->kind == Character::Kind::EditText) {
@@ -456,14 +460,19 @@ void RunningMovie::queueFrameActions(DisplayObject& clip, int frame)
         queueActions(clip, code);
 }
 
-void RunningMovie::queueInitActions(int upToFrame)
+void RunningMovie::queueInitActions(DisplayObject& movieRoot, int upToFrame)
 {
-    for (int frame = m_initActionsQueuedTo + 1; frame <= upToFrame; ++frame) {
-        for (const InitAction& init : m_rootTimeline.initActions[static_cast<size_t>(frame)])
-            if (m_initActionsRun.insert(init.spriteId).second)
-                queueActions(*m_root, init.code);
+    LoadedMovie* loaded = movieRoot.loadedMovie.get();
+    std::set<uint16_t>& run = loaded ? loaded->initActionsRun : m_initActionsRun;
+    int& queuedTo = loaded ? loaded->initActionsQueuedTo : m_initActionsQueuedTo;
+    const auto& initActions = movieRoot.timeline->initActions;
+    upToFrame = std::min(upToFrame, static_cast<int>(initActions.size()) - 1);
+    for (int frame = queuedTo + 1; frame <= upToFrame; ++frame) {
+        for (const InitAction& init : initActions[static_cast<size_t>(frame)])
+            if (run.insert(init.spriteId).second)
+                queueActions(movieRoot, init.code);
     }
-    m_initActionsQueuedTo = std::max(m_initActionsQueuedTo, upToFrame);
+    queuedTo = std::max(queuedTo, upToFrame);
 }
 
 void RunningMovie::queueClipEvent(DisplayObject& object, uint32_t event, const QString& method)
@@ -583,13 +592,16 @@ void RunningMovie::paint(QPainter& painter, const QTransform& stageToView)
     DisplayListPainter painterOfList(painter, &m_rasterCache);
     painterOfList.setFocus(m_focus);
     painterOfList.paint(m_root->children, stageToView, m_root->drawing.get());
+    for (const auto& [number, level] : m_levels)
+        if (level->visible)
+            painterOfList.paint(level->children, level->matrix * stageToView, level->drawing.get());
 }
 
 int RunningMovie::prepareBands(int bands)
 {
     BandUse use = prepareForBands(m_root->children);
-    if (use == BandUse::CallingThread)
-        return 0;
+    if (use == BandUse::CallingThread || !m_levels.empty())
+        return 0;  // loaded levels are painted over the movie by paint()
     if (m_root->drawing && !m_root->drawing->isEmpty())
         use = BandUse::OneThread;
     m_dictionary.bitmapMemory().startPaint();

@@ -3,6 +3,7 @@
 #include "platform/flash/player/DisplayObject.h"
 #include "platform/flash/player/FrameRenderer.h"
 #include "platform/flash/player/InputDispatcher.h"
+#include "platform/flash/player/LoadedMovie.h"
 #include "platform/flash/player/PlacementState.h"
 #include "platform/flash/render/RasterCache.h"
 #include "platform/flash/swf/CharacterDictionary.h"
@@ -98,6 +99,8 @@ public:
     DisplayObject* createChild(DisplayObject& parent, uint16_t characterId, int depth, const QString& name);
     // The character exported under `name` (ExportAssets), or 0.
     uint16_t exportedCharacter(const QString& name) const;
+    // The same in the movie `from` belongs to (a loaded or an imported one).
+    uint16_t exportedCharacter(const QString& name, const DisplayObject& from);
     void removeObject(DisplayObject& object);
     // Moves `object` to `depth` in its parent, swapping with what is there.
     void swapDepths(DisplayObject& object, int depth);
@@ -119,6 +122,24 @@ public:
     // and the editing keys (Qt key codes). False when no field took it.
     bool typeText(const QString& text);
     bool pressTextKey(int qtKey);
+
+    // Movies loaded beside this one (RunningMovieLoads.cpp). The root clip of
+    // level `number` (0: the movie itself), or null.
+    DisplayObject* level(int number);
+    // The level roots from the bottom up: level 0, then the loaded levels.
+    std::vector<DisplayObject*> stageRoots();
+    // Shows `loaded` in `clip` in place of what it showed: the clip keeps its
+    // place, name and clip events; its children and drawing go. Its first
+    // frame's scripts are queued: runPendingActions() runs them.
+    void loadInto(DisplayObject& clip, std::shared_ptr<LoadedMovie> loaded);
+    // Shows `loaded` as level `number`, in place of the one there; level 0 is the movie's own root.
+    DisplayObject* loadIntoLevel(int number, std::shared_ptr<LoadedMovie> loaded);
+    // unloadMovie: `clip` shows nothing any more; a level above 0 leaves the stage.
+    void unloadClip(DisplayObject& clip);
+    // The dictionary the ids of `object`'s timeline or button records name,
+    // and the character `id` names there.
+    CharacterDictionary& dictionaryOf(const DisplayObject& object);
+    std::shared_ptr<const Character> characterFor(const DisplayObject& parent, uint16_t id);
 
     const DisplayList& displayList() const { return m_root->children; }
     CharacterDictionary& dictionary() { return m_dictionary; }
@@ -150,7 +171,11 @@ private:
     PlacementState placementsAt(DisplayObject& clip, int frame);
 
     void queueFrameActions(DisplayObject& clip, int frame);
-    void queueInitActions(int upToFrame);
+    void queueInitActions(DisplayObject& movieRoot, int upToFrame);
+    bool isMainTimeline(const DisplayObject& clip) const { return &clip == m_root.get() && !clip.loadedMovie; }
+    bool startsAMovie(const DisplayObject& clip) const { return &clip == m_root.get() || clip.loadedMovie; }
+    void clearContent(DisplayObject& clip);
+    void showLoadedMovie(DisplayObject& clip, std::shared_ptr<LoadedMovie> loaded);
     void queueClipEvent(DisplayObject& object, uint32_t event, const QString& method);
     void queueActions(DisplayObject& target, const ActionBlock& code);
     void flushCreated();
@@ -166,6 +191,7 @@ private:
     std::map<const DisplayTimeline*, std::pair<std::shared_ptr<const Character>, std::unique_ptr<TimelinePlacements>>>
         m_clipPlacements;
     std::unique_ptr<DisplayObject> m_root;
+    std::map<int, std::unique_ptr<DisplayObject>> m_levels;  // loaded levels above 0
     std::map<QString, uint16_t> m_exports;  // lower-cased names
     ScriptHost* m_host = nullptr;
     SoundTriggers* m_sound = nullptr;

@@ -30,6 +30,8 @@ public:
     // A named object joined the stage, or left it (its script object forgets it).
     virtual void objectPlaced(DisplayObject& object) = 0;
     virtual void objectRemoved(DisplayObject& object) = 0;
+    // A movie was loaded into `clip` or unloaded from it: what scripts gave the clip is gone.
+    virtual void contentReplaced(DisplayObject& clip) { (void)clip; }
     virtual PointerTraits pointerTraits(DisplayObject&) { return {}; }
     // Calls `event` ("onMouseDown", "onKeyUp", ...) on the listeners of the
     // script object `source` ("Mouse", "Key").

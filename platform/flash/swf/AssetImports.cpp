@@ -1,15 +1,13 @@
 #include "platform/flash/swf/AssetImports.h"
 
+#include "platform/flash/player/MovieFolderFiles.h"
+
 #include "platform/flash/swf/CharacterDictionary.h"
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/SwfParser.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <limits>
 
 namespace flash {
@@ -55,20 +53,6 @@ std::unordered_map<QString, uint16_t> exportsOf(const SwfMovie& movie)
     return out;
 }
 
-bool holdsParts(const CharacterDictionary& dictionary, uint16_t id)
-{
-    constexpr uint16_t kDefineButton = 7, kDefineButton2 = 34, kDefineSprite = 39;
-    const auto& definitions = dictionary.definitions();
-    return std::any_of(definitions.begin(), definitions.end(), [id](const CharacterDictionary::Definition& d) {
-        return d.id == id && (d.tagCode == kDefineSprite || d.tagCode == kDefineButton || d.tagCode == kDefineButton2);
-    });
-}
-
-bool isInside(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
-}
-
 }  // namespace
 
 AssetImports::AssetImports(const SwfMovie& movie, const std::shared_ptr<BitmapMemory>& memory,
@@ -93,49 +77,17 @@ AssetImports::AssetImports(const SwfMovie& movie, const std::shared_ptr<BitmapMe
 
 AssetImports::~AssetImports() = default;
 
-std::optional<QString> AssetImports::resolve(const QString& movieFolder, const QString& url, QString& refusal)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
-    const QString relative = QString(url).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (relative.isEmpty()) {
-        refusal = QStringLiteral("no file named");
-        return std::nullopt;
-    }
-    if (relative.startsWith(QLatin1Char('/')) || scheme.match(relative).hasMatch()) {
-        refusal = QStringLiteral("only files beside the movie are read, not absolute paths or URLs");
-        return std::nullopt;
-    }
-    const QString folder = QDir::cleanPath(QDir(movieFolder).absolutePath());
-    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + relative);
-    if (!isInside(path, folder)) {
-        refusal = QStringLiteral("only files in the movie's folder and below are read");
-        return std::nullopt;
-    }
-    const QFileInfo file(path);
-    if (!file.isFile()) {
-        refusal = QStringLiteral("no such file");
-        return std::nullopt;
-    }
-    const QString real = file.canonicalFilePath();
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    if (real.isEmpty() || !isInside(real, realFolder)) {
-        refusal = QStringLiteral("the file links outside the movie's folder");
-        return std::nullopt;
-    }
-    return real;
-}
-
 void AssetImports::import(const QString& movieFile, const QString& url,
                           const std::unordered_map<QString, uint16_t>& wanted,
                           const std::shared_ptr<BitmapMemory>& memory, const QStringList& chain)
 {
     QString refusal;
-    std::optional<QString> file = resolve(QFileInfo(movieFile).absolutePath(), url, refusal);
-    if (file && (chain.contains(*file) || chain.size() >= kMaxNesting)) {
+    QString file = MovieFolderFiles(movieFile).resolve(url, &refusal);
+    if (!file.isEmpty() && (chain.contains(file) || chain.size() >= kMaxNesting)) {
         refusal = QStringLiteral("it imports from the movies that import it");
-        file.reset();
+        file.clear();
     }
-    std::shared_ptr<const SwfMovie> source = file ? ParseSwfFile(*file) : nullptr;
+    std::shared_ptr<const SwfMovie> source = file.isEmpty() ? nullptr : ParseSwfFile(file);
     if (source && source->frameCount() == 0) {
         refusal = source->problems.join(QLatin1String("; "));
         source.reset();
@@ -149,17 +101,25 @@ void AssetImports::import(const QString& movieFile, const QString& url,
     QStringList missing;
     for (const auto& [name, id] : wanted) {
         const auto found = exported.find(name);
-        // The parts of a clip or button name characters of their own movie, which this one does not hold.
-        if (found == exported.end() || holdsParts(*dictionary, found->second))
+        if (found == exported.end())
             missing << name;
         else
             m_byId.try_emplace(id, Source{dictionary, found->second});
     }
     if (!missing.isEmpty()) {
         missing.sort();
-        qWarning().noquote() << QStringLiteral("%1: \"%2\" exports no shape, picture, font or text called %3")
+        qWarning().noquote() << QStringLiteral("%1: \"%2\" exports nothing called %3")
                                     .arg(movieFile, url, missing.join(QLatin1String(", ")));
     }
+}
+
+std::shared_ptr<CharacterDictionary> AssetImports::sourceOf(uint16_t id, uint16_t& sourceId) const
+{
+    const auto found = m_byId.find(id);
+    if (found == m_byId.end())
+        return nullptr;
+    sourceId = found->second.id;
+    return found->second.dictionary;
 }
 
 std::shared_ptr<const Character> AssetImports::get(uint16_t id) const

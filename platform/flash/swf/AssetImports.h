@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <unordered_map>
 
 namespace flash {
@@ -17,10 +16,11 @@ struct SwfMovie;
 
 // The characters a movie takes from other movies (ImportAssets and
 // ImportAssets2), each found by the name the other movie exports it under
-// (ExportAssets). Only files beside the movie are read: in its folder or
-// below, never through an absolute path, a URL, a ".." or a link that leads
-// out. An import that is refused or missing leaves its characters undefined
-// and says so in one line on standard error.
+// (ExportAssets). Only files beside the movie are read, by the rules of
+// MovieFolderFiles (its folder and below, never the network). A clip or a
+// button keeps naming its parts in its own movie's dictionary (sourceOf).
+// An import that is refused or missing leaves its characters undefined and
+// says so in one line on standard error.
 class AssetImports {
 public:
     // `chain`: the files of the movies importing this one, which it may not import again.
@@ -29,11 +29,9 @@ public:
 
     // The imported character `id` names; null when it names none.
     std::shared_ptr<const Character> get(uint16_t id) const;
+    // The dictionary the character `id` comes from, and its id there; null when it is not imported.
+    std::shared_ptr<CharacterDictionary> sourceOf(uint16_t id, uint16_t& sourceId) const;
     bool empty() const { return m_byId.empty(); }
-
-    // The file `url` names beside the movie in `movieFolder`, or none with
-    // the reason in `refusal`.
-    static std::optional<QString> resolve(const QString& movieFolder, const QString& url, QString& refusal);
 
     static constexpr int kMaxNesting = 8;  // movies importing from movies importing...
 

@@ -3,6 +3,7 @@
 #include "platform/flash/swf/SwfBitReader.h"
 #include "platform/flash/swf/AssetImports.h"
 #include "platform/flash/swf/BitmapDecoder.h"
+#include "platform/flash/swf/Exports.h"
 #include "platform/flash/swf/MorphShapeDecoder.h"
 #include "platform/flash/swf/ShapeDecoder.h"
 #include "platform/flash/swf/SpriteDecoder.h"
@@ -151,6 +152,26 @@ std::shared_ptr<const Character> CharacterDictionary::get(uint16_t id, int frame
         decoded.erase(decoded.begin());
     decoded.push_back(result);
     return result.character;
+}
+
+std::shared_ptr<CharacterDictionary> CharacterDictionary::partsDictionary(uint16_t id) const
+{
+    if (m_entries.count(id))
+        return nullptr;
+    uint16_t sourceId = 0;
+    std::shared_ptr<CharacterDictionary> source = m_imports->sourceOf(id, sourceId);
+    if (!source)
+        return nullptr;
+    std::shared_ptr<CharacterDictionary> further = source->partsDictionary(sourceId);
+    return further ? further : source;
+}
+
+uint16_t CharacterDictionary::exportedId(const QString& name)
+{
+    if (!m_exports)
+        m_exports = readExports(*m_movie);
+    const auto found = m_exports->find(name.toLower());
+    return found == m_exports->end() ? 0 : found->second;
 }
 
 std::optional<QRectF> CharacterDictionary::scalingGridOf(uint16_t id) const

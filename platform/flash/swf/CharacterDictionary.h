@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -43,8 +44,16 @@ public:
     };
     const std::vector<Definition>& definitions() const { return m_definitions; }
 
+    // The dictionary whose ids the parts of character `id` (a clip or a
+    // button) name: another movie's for an imported one; null for this one.
+    std::shared_ptr<CharacterDictionary> partsDictionary(uint16_t id) const;
+
+    // The character the movie exports under `name` (any case), or 0.
+    uint16_t exportedId(const QString& name);
+
     // What the movie's decoded bitmaps take; a renderer starts a paint on it.
     BitmapMemory& bitmapMemory() { return *m_bitmapMemory; }
+    const std::shared_ptr<BitmapMemory>& sharedBitmapMemory() const { return m_bitmapMemory; }
 
     static bool isDefinitionTag(uint16_t code);
 
@@ -73,7 +82,8 @@ private:
     std::vector<Definition> m_definitions;
     QByteArray m_jpegTables;
     std::shared_ptr<BitmapMemory> m_bitmapMemory;
-    std::unique_ptr<AssetImports> m_imports;  // characters taken from movies beside this one
+    std::unique_ptr<AssetImports> m_imports;
+    std::optional<std::map<QString, uint16_t>> m_exports;  // read when first asked for  // characters taken from movies beside this one
     std::set<Dependency> m_decoding;                  // guards against definitions that refer to themselves
     std::vector<std::vector<Dependency>> m_recording;  // dependencies of the decodes under way
 };

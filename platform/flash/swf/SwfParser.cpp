@@ -223,9 +223,11 @@ std::shared_ptr<SwfMovie> parseMovie(const QByteArray& fileBytes)
 
 }  // namespace
 
-std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes)
+std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes, const QString& sourcePath)
 {
-    return parseMovie(fileBytes);
+    auto movie = parseMovie(fileBytes);
+    movie->sourcePath = sourcePath;
+    return movie;
 }
 
 std::shared_ptr<const SwfMovie> ParseSwfFile(const QString& path)

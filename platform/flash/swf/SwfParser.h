@@ -18,7 +18,8 @@ namespace flash {
 // the tags after the last ShowFrame as one more frame when the header declares
 // more frames than there were ShowFrame tags. The declared count stays in
 // `header.frameCount`; a movie that declares 340 and shows 340 has 340 frames.
-std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes);
+// `sourcePath`: the file the bytes came from, where the movie's imports are looked for.
+std::shared_ptr<const SwfMovie> ParseSwf(const QByteArray& fileBytes, const QString& sourcePath = {});
 std::shared_ptr<const SwfMovie> ParseSwfFile(const QString& path);
 
 // Bounds that keep a hostile file from exhausting memory.

@@ -90,15 +90,17 @@ TEST(ImportAssets, CharactersComeOnlyFromFilesBesideTheMovie)
         {"assets/../lib.swf", true},
         {"lib.swf", true, 2},
         {"inside-link.swf", true},
-        {folders.root() + "/movie/lib.swf", false},
+        {folders.root() + "/movie/lib.swf", true},  // the same file as "lib.swf"
+        {"file:lib.swf", true},                     // as loadMovie reads it
+        {"file:../outside/lib.swf", false},
         {"../outside/lib.swf", false},
         {"assets/../../outside/lib.swf", false},
         {"http://example.com/lib.swf", false},
-        {"file:lib.swf", false},
         {"escape.swf", false},
         {"missing.swf", false},
         {"main.swf", false},  // itself
         {"lib.swf", false, 1, "Nothing"},
+        {folders.root() + "/outside/lib.swf", false},
     };
     const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
     for (const Case& c : cases) {
