@@ -45,6 +45,8 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
         {"menu-fallback-loop.fuzz", "a menu whose fallback links to itself", nullptr},
         // libdvdread read through a null pointer reading the menu tables.
         {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
+        // libdvdread freed the commands of a first-play chain it could not read twice.
+        {"first-play-commands-past-the-end.fuzz", "first-play commands past the file's end", "VIDEO_TS.IFO"},
         // libdvdread read the title set's file as the video manager's and freed its tables twice.
         {"title-set-holding-the-manager.fuzz", "a title set's file holding the video manager's", "VTS_02_0.IFO"},
     };
