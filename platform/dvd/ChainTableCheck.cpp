@@ -23,11 +23,13 @@ bool ChainTableCheck::isReadable(const QByteArray& file)
     if (file.startsWith("DVDVIDEO-VMG")) {
         const qint64 firstPlay = check.read(0x84, 4);
         return (firstPlay == 0 || check.isReadableChain(firstPlay)) &&
-               check.isReadableMenuTable(check.read(0xC8, 4) * kBlock);
+               check.isReadableMenuTable(check.read(0xC8, 4) * kBlock) &&
+               check.areWithinFile({{0xD8, 4}, {0xDC, 0}});
     }
     if (file.startsWith("DVDVIDEO-VTS"))
         return check.isReadableChainTable(check.read(0xCC, 4) * kBlock) &&
-               check.isReadableMenuTable(check.read(0xD0, 4) * kBlock);
+               check.isReadableMenuTable(check.read(0xD0, 4) * kBlock) &&
+               check.areWithinFile({{0xD8, 4}, {0xDC, 0}, {0xE0, 4}, {0xE4, 0}});
     return true;
 }
 
@@ -37,6 +39,19 @@ quint32 ChainTableCheck::read(qint64 at, int size) const
     for (int i = 0; i < size; ++i)
         value = value << 8 | quint8(m_file[at + i]);
     return value;
+}
+
+// Address tables (of cells, of video units) named by their sector at
+// `pointer`, each ending where the last byte it gives at `lastByte` says:
+// libdvdread asks for that many bytes at once, gigabytes for a damaged one.
+bool ChainTableCheck::areWithinFile(std::initializer_list<std::pair<qint64, qint64>> tables) const
+{
+    for (const auto& [pointer, lastByte] : tables) {
+        const qint64 at = read(pointer, 4) * kBlock;
+        if (at != 0 && !(within(at + lastByte, 4) && within(at, qint64(read(at + lastByte, 4)) + 1)))
+            return false;
+    }
+    return true;
 }
 
 // The menus' table: a table of chains for each language, at its start byte.
