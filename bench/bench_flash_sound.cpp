@@ -85,6 +85,7 @@ BENCHMARK_CAPTURE(BM_DecodeCodec, pcm_s16le, QStringLiteral("pcm_s16le"), 44100)
 BENCHMARK_CAPTURE(BM_DecodeCodec, adpcm_swf, QStringLiteral("adpcm_swf"), 22050)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeCodec, mp3, QStringLiteral("libmp3lame"), 44100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DecodeCodec, nellymoser, QStringLiteral("nellymoser"), 22050)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodeCodec, speex, QStringLiteral("libspeex"), 16000)->Unit(benchmark::kMillisecond);
 
 QString threeMinuteMovie()
 {

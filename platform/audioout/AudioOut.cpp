@@ -13,7 +13,7 @@ namespace audioout {
 
 void AudioOut::State::takeSilently()
 {
-    if (!silent || paused)
+    if (!(silent || stalled) || paused)
         return;
     const qint64 elapsedFrames = silentTimer.nsecsElapsed() * format.sampleRate / 1000000000;
     const qint64 due = elapsedFrames * format.bytesPerFrame() - silentTaken;
@@ -28,21 +28,46 @@ void AudioOut::State::takeSilently()
         roomFreed.notify_all();
 }
 
-void AudioOut::State::becomeSilent()
+void AudioOut::State::startTakingSilently()
 {
-    if (silent)
-        return;
-    silent = true;
-    consumed = std::max<qint64>(consumed - sinkLatency, 0);
-    sinkLatency = 0;
     silentTimer.restart();
     silentTaken = 0;
     roomFreed.notify_all();
 }
 
+void AudioOut::State::becomeSilent()
+{
+    if (silent)
+        return;
+    silent = true;
+    stalled = false;
+    // What the device held is never heard.
+    consumed = std::max<qint64>(consumed - sinkLatency, 0);
+    sinkLatency = 0;
+    startTakingSilently();
+}
+
+// What the device holds stays unheard until it plays again, and then is heard first.
+void AudioOut::State::beginStall()
+{
+    if (silent || stalled)
+        return;
+    stalled = true;
+    startTakingSilently();
+}
+
+void AudioOut::State::endStall()
+{
+    if (!stalled)
+        return;
+    takeSilently();
+    stalled = false;
+}
+
 qint64 AudioOut::State::heardBytes() const
 {
-    return std::max<qint64>(consumed - sinkLatency, 0);
+    lastHeard = std::max(lastHeard, consumed - sinkLatency);
+    return lastHeard;
 }
 
 AudioOut::AudioOut(PcmFormat format, int bufferMs)
@@ -152,6 +177,7 @@ void AudioOut::reset()
     State& s = *m_state;
     s.ring.clear();
     s.consumed = 0;
+    s.lastHeard = 0;
     s.silentTimer.restart();
     s.silentTaken = 0;
     s.roomFreed.notify_all();

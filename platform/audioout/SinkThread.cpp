@@ -13,6 +13,15 @@
 
 namespace audioout {
 
+namespace {
+
+// Far longer than a sound server waits between two reads of a stream it
+// plays, short enough that a movie does not seem to hang; a stream that has
+// not started yet gets the time a busy server may take to start it.
+constexpr qint64 kStallMs = 1000;
+constexpr qint64 kFirstStartMs = 5000;
+
+}  // namespace
 
 SinkThread::SinkThread(AudioOut::State& state) : m_state(state)
 {
@@ -60,6 +69,7 @@ bool SinkThread::open(int bufferMs)
                 std::lock_guard lock(m_state.mutex);
                 m_state.silent = false;
             }
+            m_sinceTaken.start();
             m_pump = new QTimer(m_context);
             m_pump->setTimerType(Qt::PreciseTimer);
             QObject::connect(m_pump, &QTimer::timeout, m_context, [this] { pump(); });
@@ -87,6 +97,7 @@ void SinkThread::pump()
     std::lock_guard lock(m_state.mutex);
     if (m_state.silent)
         return;
+    watchForStall(room);
     const qint64 frameBytes = m_state.format.bytesPerFrame();
     m_chunk.resize(size_t(std::min(room, m_state.ring.fill()) / frameBytes * frameBytes));
     if (!m_chunk.empty()) {
@@ -96,6 +107,21 @@ void SinkThread::pump()
         m_state.roomFreed.notify_all();
     }
     m_state.sinkLatency = std::max<qint64>(m_sink->bufferSize() - m_sink->bytesFree(), 0);
+}
+
+// A device that takes nothing for a while although it is given sound and
+// not paused has stalled; one that has room again plays on.
+void SinkThread::watchForStall(qint64 room)
+{
+    if (room > 0) {
+        m_started = m_started || m_state.consumed > 0;
+        m_state.endStall();
+        m_sinceTaken.restart();
+    } else if (m_state.paused || m_state.ring.fill() == 0) {
+        m_sinceTaken.restart();
+    } else if (m_sinceTaken.elapsed() > (m_started ? kStallMs : kFirstStartMs)) {
+        m_state.beginStall();
+    }
 }
 
 void SinkThread::setPaused(bool paused)

@@ -2,6 +2,7 @@
 
 #include "platform/audioout/AudioOut.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 class QAudioSink;
@@ -27,6 +28,7 @@ public:
 
 private:
     void pump();
+    void watchForStall(qint64 room);
 
     AudioOut::State& m_state;
     QObject* m_context = nullptr;  // lives on this thread
@@ -34,6 +36,8 @@ private:
     QIODevice* m_device = nullptr;  // the sink's, while it runs
     QTimer* m_pump = nullptr;
     std::vector<char> m_chunk;
+    QElapsedTimer m_sinceTaken;  // since the device last had room
+    bool m_started = false;      // the device has taken sound since it had its first
 };
 
 }  // namespace audioout

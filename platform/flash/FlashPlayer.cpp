@@ -321,6 +321,11 @@ bool FlashPlayer::playsSound() const
     return d->output && !d->output->isSilent();
 }
 
+qint64 FlashPlayer::soundSamplesHeard() const
+{
+    return d->output ? d->output->heardSamples() : 0;
+}
+
 std::shared_ptr<const SwfMovie> FlashPlayer::movie() const
 {
     return d->movie;

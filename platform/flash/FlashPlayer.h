@@ -64,6 +64,9 @@ public:
     void setBalance(double balance);
     // Whether the movie's sound reaches a sound device (false without sound or without a server).
     bool playsSound() const;
+    // Samples at 44.1 kHz of the movie's sound heard since it started or last
+    // jumped (a goto, a seek, the end); 0 for a movie without sound.
+    qint64 soundSamplesHeard() const;
 
     // Beyond the control's members: for hosts, tools and tests.
     std::shared_ptr<const SwfMovie> movie() const;

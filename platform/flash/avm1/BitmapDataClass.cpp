@@ -140,7 +140,8 @@ void installPixelMethods(Interpreter& vm, Object* proto)
         BitmapSurface* s = surfaceOf(self);
         const BitmapSurface* source = surfaceOf(arg(args, 0));
         if (s && source)
-            s->copyPixels(*source, rectArg(vm, arg(args, 1)), pointArg(vm, arg(args, 2)), vm.toBoolean(arg(args, 5)));
+            s->copyPixels(*source, rectArg(vm, arg(args, 1)), pointArg(vm, arg(args, 2)), vm.toBoolean(arg(args, 5)),
+                          surfaceOf(arg(args, 3)), pointArg(vm, arg(args, 4)));
         return Value();
     });
     // draw(source, matrix, colorTransform, blendMode, clipRect, smoothing)
@@ -222,6 +223,16 @@ Value loadBitmap(Interpreter& vm, const Value& linkage)
     return wrap(vm, std::move(surface));
 }
 
+AttachedBitmap::Snapping snappingNamed(Interpreter& vm, const Value& name)
+{
+    const QString snapping = name.isNullish() ? QString() : vm.toString(name).toLower();
+    if (snapping == QLatin1String("always"))
+        return AttachedBitmap::Snapping::Always;
+    if (snapping == QLatin1String("never"))
+        return AttachedBitmap::Snapping::Never;
+    return AttachedBitmap::Snapping::Auto;
+}
+
 void installAttachBitmap(Interpreter& vm)
 {
     // attachBitmap(bitmap, depth, pixelSnapping, smoothing)
@@ -237,7 +248,7 @@ void installAttachBitmap(Interpreter& vm)
         DisplayObject* shown = vm.movie().createChild(*clip, 0, internalDepth, QString());
         if (shown)
             shown->attachedBitmap = std::make_unique<AttachedBitmap>(
-                AttachedBitmap{bitmap.object->bitmapData, vm.toBoolean(arg(args, 3))});
+                AttachedBitmap{bitmap.object->bitmapData, snappingNamed(vm, arg(args, 2)), vm.toBoolean(arg(args, 3))});
         return Value();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/flash/avm1/Interpreter.h"
 #include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/ObjectBounds.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -23,40 +24,6 @@ QTransform compose(double x, double y, double sx, double sy, double degrees)
     const double r = degrees * kPi / 180.0;
     const double c = std::cos(r), s = std::sin(r);
     return QTransform(c * sx / 100.0, s * sx / 100.0, -s * sy / 100.0, c * sy / 100.0, x * 20.0, y * 20.0);
-}
-
-QRectF boundsOf(const DisplayObject& object)
-{
-    QRectF bounds;
-    if (object.textField)
-        bounds = object.textField->bounds;
-    else if (const Character* c = object.character.get()) {
-        switch (c->kind) {
-        case Character::Kind::Shape:
-            bounds = static_cast<const ShapeCharacter*>(c)->bounds;
-            break;
-        case Character::Kind::Text:
-            bounds = static_cast<const TextCharacter*>(c)->bounds;
-            break;
-        case Character::Kind::EditText:
-            bounds = static_cast<const EditTextCharacter*>(c)->bounds;
-            break;
-        case Character::Kind::Bitmap: {
-            const QSize size = static_cast<const BitmapCharacter*>(c)->size();
-            bounds = QRectF(0, 0, size.width() * 20.0, size.height() * 20.0);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (object.drawing)
-        bounds |= object.drawing->bounds();
-    if (object.attachedBitmap)
-        bounds |= QRectF(QPointF(0, 0), QSizeF(object.attachedBitmap->surface->size()) * 20.0);
-    for (const auto& child : object.children)
-        bounds |= child->matrix.mapRect(boundsOf(*child));
-    return bounds;
 }
 
 }  // namespace
@@ -93,8 +60,8 @@ bool getClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
     else if (key == QLatin1String("_rotation")) out = Value(rotation(m));
     else if (key == QLatin1String("_alpha")) out = Value(object.colorTransform.mult[3] * 100.0);
     else if (key == QLatin1String("_visible")) out = Value(object.visible);
-    else if (key == QLatin1String("_width")) out = Value(m.mapRect(boundsOf(object)).width() / 20.0);
-    else if (key == QLatin1String("_height")) out = Value(m.mapRect(boundsOf(object)).height() / 20.0);
+    else if (key == QLatin1String("_width")) out = Value(m.mapRect(measuredBoundsOf(object)).width() / 20.0);
+    else if (key == QLatin1String("_height")) out = Value(m.mapRect(measuredBoundsOf(object)).height() / 20.0);
     else if (key == QLatin1String("_currentframe")) out = Value(object.frame + 1);
     else if (key == QLatin1String("_totalframes") || key == QLatin1String("_framesloaded")) out = Value(object.frameCount());
     else if (key == QLatin1String("_name")) out = Value(object.name);
@@ -137,7 +104,7 @@ bool setClipProperty(Interpreter& vm, DisplayObject& object, const QString& name
     else if (key == QLatin1String("_yscale")) transform(x, y, xScale(m), n, rotation(m));
     else if (key == QLatin1String("_rotation")) transform(x, y, xScale(m), yScale(m), std::remainder(n, 360.0));
     else if (key == QLatin1String("_width") || key == QLatin1String("_height")) {
-        const QRectF bounds = boundsOf(object);
+        const QRectF bounds = measuredBoundsOf(object);
         const bool width = key == QLatin1String("_width");
         const double size = (width ? bounds.width() : bounds.height()) / 20.0;
         if (object.textField && std::isfinite(n) && n >= 0) {

@@ -1,7 +1,7 @@
-// The drawing methods of MovieClip: lineStyle, beginFill, beginGradientFill,
-// moveTo, lineTo, curveTo, endFill and clear.
+// The drawing methods of MovieClip: lineStyle, lineGradientStyle, beginFill,
+// beginGradientFill, beginBitmapFill, moveTo, lineTo, curveTo, endFill and clear.
 
-#include "platform/flash/avm1/Interpreter.h"
+#include "platform/flash/avm1/FlashPackages.h"
 #include "platform/flash/player/RunningMovie.h"
 
 #include <cmath>
@@ -10,16 +10,9 @@ namespace flash::avm1 {
 
 namespace {
 
-using Args = std::vector<Value>;
-
 constexpr double kTwips = 20.0;
 // The gradient square is 32768 twips wide: 1638.4 pixels.
 constexpr double kGradientSquare = 1638.4;
-
-Value arg(const Args& args, size_t i)
-{
-    return i < args.size() ? args[i] : Value();
-}
 
 double numberOr(Interpreter& vm, const Value& v, double fallback)
 {
@@ -62,7 +55,7 @@ QTransform gradientMatrix(Interpreter& vm, const Value& m)
     return QTransform(member("a"), member("b"), member("c"), member("d"), member("tx") * kTwips, member("ty") * kTwips);
 }
 
-std::optional<FillStyle> gradientFill(Interpreter& vm, Args& args)
+std::optional<FillStyle> gradientFill(Interpreter& vm, const Args& args)
 {
     const QString type = vm.toString(arg(args, 0)).toLower();
     const Value colors = arg(args, 1), alphas = arg(args, 2), ratios = arg(args, 3);
@@ -86,6 +79,22 @@ std::optional<FillStyle> gradientFill(Interpreter& vm, Args& args)
         fill.kind = FillStyle::Kind::FocalGradient;
         fill.focalPoint = std::clamp(focal, -1.0, 1.0);
     }
+    return fill;
+}
+
+// (bitmapData, matrix, repeat, smoothing); none for anything but a live BitmapData.
+std::optional<FillStyle> bitmapFill(Interpreter& vm, const Args& args)
+{
+    const Value bitmap = arg(args, 0);
+    if (!bitmap.isObject() || !bitmap.object->bitmapData || bitmap.object->bitmapData->pixels().isNull())
+        return std::nullopt;
+    FillStyle fill;
+    fill.kind = FillStyle::Kind::Bitmap;
+    fill.surface = bitmap.object->bitmapData;
+    const QTransform pixels = arg(args, 1).isObject() ? matrixOf(vm, args[1]) : QTransform();
+    fill.matrix = pixels * QTransform::fromScale(kTwips, kTwips);
+    fill.repeating = arg(args, 2).isUndefined() || vm.toBoolean(args[2]);
+    fill.smoothed = vm.toBoolean(arg(args, 3));
     return fill;
 }
 
@@ -134,8 +143,18 @@ void installDrawing(Interpreter& vm)
         fill.color = colorOf(vm, args[0], arg(args, 1));
         d.beginFill(fill);
     });
+    method("lineGradientStyle", [](Interpreter& vm, Drawing& d, Args& args) {
+        if (auto fill = gradientFill(vm, args))
+            d.lineFill(*fill);
+    });
     method("beginGradientFill", [](Interpreter& vm, Drawing& d, Args& args) {
         if (auto fill = gradientFill(vm, args))
+            d.beginFill(*fill);
+        else
+            d.endFill();
+    });
+    method("beginBitmapFill", [](Interpreter& vm, Drawing& d, Args& args) {
+        if (auto fill = bitmapFill(vm, args))
             d.beginFill(*fill);
         else
             d.endFill();

@@ -4,6 +4,7 @@
 #include "platform/flash/avm1/Interpreter.h"
 #include "platform/flash/player/HitTesting.h"
 #include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/ObjectBounds.h"
 
 #include <cmath>
 
@@ -18,28 +19,26 @@ Value arg(const Args& args, size_t i)
     return i < args.size() ? args[i] : Value();
 }
 
-QTransform worldOf(const DisplayObject& object)
+using hit::worldOf;
+
+// The object's rectangle in stage twips.
+QRectF stageBounds(const DisplayObject& object, bool withStrokes = true)
 {
-    QTransform world;
-    for (const DisplayObject* o = &object; o && o->parent; o = o->parent)
-        world = world * o->matrix;
-    return world;
+    return worldOf(object).mapRect(measuredBoundsOf(object, withStrokes));
 }
 
-QRectF localBounds(const DisplayObject& object)
+// getBounds(space) and getRect(space): {xMin, xMax, yMin, yMax} in the pixels of `space` (the stage without it).
+Value boundsIn(Interpreter& vm, const DisplayObject& clip, const Value& space, bool withStrokes)
 {
-    QRectF bounds;
-    if (const Character* c = object.character.get()) {
-        if (c->kind == Character::Kind::Shape)
-            bounds = static_cast<const ShapeCharacter*>(c)->bounds;
-        else if (c->kind == Character::Kind::Text)
-            bounds = static_cast<const TextCharacter*>(c)->bounds;
-        else if (c->kind == Character::Kind::EditText)
-            bounds = static_cast<const EditTextCharacter*>(c)->bounds;
-    }
-    for (const auto& child : object.children)
-        bounds |= child->matrix.mapRect(localBounds(*child));
-    return bounds;
+    QRectF bounds = stageBounds(clip, withStrokes);
+    if (DisplayObject* target = vm.displayOf(space))
+        bounds = worldOf(*target).inverted().mapRect(bounds);
+    Object* out = vm.newObject();
+    out->set(QStringLiteral("xMin"), Value(bounds.left() / 20.0));
+    out->set(QStringLiteral("xMax"), Value(bounds.right() / 20.0));
+    out->set(QStringLiteral("yMin"), Value(bounds.top() / 20.0));
+    out->set(QStringLiteral("yMax"), Value(bounds.bottom() / 20.0));
+    return Value(out);
 }
 
 // Registers `name` on the MovieClip prototype; `body` gets the clip (never null).
@@ -185,15 +184,10 @@ void installMovieClip(Interpreter& vm)
         return Value();
     });
     clipMethod(vm, proto, "getBounds", [](Interpreter& vm, DisplayObject& clip, Args& args) {
-        QRectF bounds = worldOf(clip).mapRect(localBounds(clip));
-        if (DisplayObject* space = vm.displayOf(arg(args, 0)))
-            bounds = worldOf(*space).inverted().mapRect(bounds);
-        Object* out = vm.newObject();
-        out->set(QStringLiteral("xMin"), Value(bounds.left() / 20.0));
-        out->set(QStringLiteral("xMax"), Value(bounds.right() / 20.0));
-        out->set(QStringLiteral("yMin"), Value(bounds.top() / 20.0));
-        out->set(QStringLiteral("yMax"), Value(bounds.bottom() / 20.0));
-        return Value(out);
+        return boundsIn(vm, clip, arg(args, 0), true);
+    });
+    clipMethod(vm, proto, "getRect", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        return boundsIn(vm, clip, arg(args, 0), false);
     });
     auto convertPoint = [](bool toGlobal) {
         return [toGlobal](Interpreter& vm, DisplayObject& clip, Args& args) {
@@ -212,7 +206,7 @@ void installMovieClip(Interpreter& vm)
     clipMethod(vm, proto, "localToGlobal", convertPoint(true));
     clipMethod(vm, proto, "globalToLocal", convertPoint(false));
     clipMethod(vm, proto, "hitTest", [](Interpreter& vm, DisplayObject& clip, Args& args) {
-        const QRectF mine = worldOf(clip).mapRect(localBounds(clip));
+        const QRectF mine = stageBounds(clip);
         if (args.size() >= 2) {
             const QPointF p(vm.toNumber(args[0]) * 20.0, vm.toNumber(args[1]) * 20.0);
             const bool shapeFlag = args.size() >= 3 && vm.toBoolean(args[2]);
@@ -221,7 +215,7 @@ void installMovieClip(Interpreter& vm)
         DisplayObject* other = vm.resolveTarget(arg(args, 0), &clip);
         if (!other)
             return Value(false);
-        return Value(mine.intersects(worldOf(*other).mapRect(localBounds(*other))));
+        return Value(mine.intersects(stageBounds(*other)));
     });
     clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject&, Args&) { return Value(vm.version()); });
 }

@@ -2,9 +2,8 @@
 
 #include "platform/flash/swf/BitmapMemory.h"
 
-#include <QPainter>
-
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace flash {
@@ -81,27 +80,57 @@ void BitmapSurface::fillRect(const QRect& area, QRgb argb)
     }
 }
 
-void BitmapSurface::copyPixels(const BitmapSurface& source, const QRect& area, QPoint to, bool merge)
+namespace {
+
+// Premultiplied `pixel` under a further alpha of `alpha` / 255.
+QRgb withAlphaScaled(QRgb pixel, int alpha)
 {
-    // Clip the source area to both pictures, moving the target with it.
-    QRect from = area & source.rect();
+    const auto scale = [alpha](int channel) { return (channel * alpha + 127) / 255; };
+    return qRgba(scale(qRed(pixel)), scale(qGreen(pixel)), scale(qBlue(pixel)), scale(qAlpha(pixel)));
+}
+
+// Premultiplied `top` drawn over premultiplied `bottom`.
+QRgb over(QRgb bottom, QRgb top)
+{
+    const int keep = 255 - qAlpha(top);
+    const auto mix = [keep](int t, int b) { return t + (b * keep + 127) / 255; };
+    return qRgba(mix(qRed(top), qRed(bottom)), mix(qGreen(top), qGreen(bottom)), mix(qBlue(top), qBlue(bottom)),
+                 mix(qAlpha(top), qAlpha(bottom)));
+}
+
+}  // namespace
+
+void BitmapSurface::copyPixels(const BitmapSurface& source, const QRect& area, QPoint to, bool merge,
+                               const BitmapSurface* alpha, QPoint alphaAt)
+{
+    // The Flash Player copies a source's own alpha over itself as a plain copy.
+    if (alpha == &source && alphaAt == area.topLeft())
+        alpha = nullptr;
+    const bool masked = alpha && alpha->transparent() && !alpha->pixels().isNull();
+    // Clip the source area to the pictures, moving the target with it.
     const QPoint shift = to - area.topLeft();
-    from &= m_pixels.rect().translated(-shift);
+    QRect from = area & source.rect() & m_pixels.rect().translated(-shift);
+    const QPoint toMask = alphaAt - area.topLeft();
+    if (masked)
+        from &= alpha->rect().translated(-toMask);
     if (from.isEmpty())
         return;
-    const QImage piece = source.pixels().copy(from);  // the source may be this surface
+    // Copies first: the source and the alpha bitmap may be this surface.
+    const QImage piece = source.pixels().copy(from);
+    const QImage mask = masked ? alpha->pixels().copy(from.translated(toMask)) : QImage();
+    const bool drawOver = alpha ? merge || !m_transparent : merge || (source.transparent() && !m_transparent);
     const QPoint at = from.topLeft() + shift;
     QImage& image = edit();
-    if (merge) {
-        QPainter painter(&image);
-        painter.drawImage(at, piece);
-        return;
-    }
     for (int y = 0; y < piece.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(piece.constScanLine(y));
+        const auto* scale = masked ? reinterpret_cast<const QRgb*>(mask.constScanLine(y)) : nullptr;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(at.y() + y)) + at.x();
-        for (int x = 0; x < piece.width(); ++x)
-            out[x] = m_transparent ? in[x] : qUnpremultiply(in[x]) | 0xFF000000u;
+        for (int x = 0; x < piece.width(); ++x) {
+            const QRgb pixel = scale ? withAlphaScaled(in[x], qAlpha(scale[x])) : in[x];
+            out[x] = drawOver ? over(out[x], pixel) : pixel;
+            if (!m_transparent)
+                out[x] |= 0xFF000000u;
+        }
     }
 }
 
@@ -124,6 +153,24 @@ void BitmapSurface::floodFill(int x, int y, QRgb argb)
         at(p.x(), p.y()) = value;
         pending.insert(pending.end(), {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}});
     }
+}
+
+QTransform AttachedBitmap::snapped(const QTransform& toDevice) const
+{
+    const auto nearOne = [](double scale) { return std::abs(scale - 1.0) <= 0.001; };
+    const double x = std::round(toDevice.dx()), y = std::round(toDevice.dy());
+    switch (snapping) {
+    case Snapping::Never:
+        return toDevice;
+    case Snapping::Always:
+        return QTransform(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), x, y);
+    case Snapping::Auto:
+        break;
+    }
+    const bool unturned = toDevice.m12() == 0.0 && toDevice.m21() == 0.0;
+    if (!unturned || !nearOne(toDevice.m11()) || !nearOne(toDevice.m22()))
+        return toDevice;
+    return QTransform::fromTranslate(x, y);
 }
 
 }  // namespace flash

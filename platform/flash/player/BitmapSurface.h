@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTransform>
 
 #include <cstdint>
 #include <memory>
@@ -41,9 +42,12 @@ public:
     // `argb` unpremultiplied; an opaque surface keeps its alpha at 255.
     void setPixel32(int x, int y, QRgb argb);
     void fillRect(const QRect& area, QRgb argb);
-    // `area` of `source` (which may be this surface) to `to`; with `merge`,
-    // drawn over what is there, else replacing it.
-    void copyPixels(const BitmapSurface& source, const QRect& area, QPoint to, bool merge);
+    // `area` of `source` (which may be this surface) to `to`, drawn over what
+    // is there with `merge` (and a transparent source always over an opaque
+    // surface), else replacing it. A transparent `alpha` bitmap, read from
+    // `alphaAt` on, scales the source's alpha, and only what it covers is copied.
+    void copyPixels(const BitmapSurface& source, const QRect& area, QPoint to, bool merge,
+                    const BitmapSurface* alpha = nullptr, QPoint alphaAt = {});
     // The 4-connected area of the colour at (x, y) becomes `argb`.
     void floodFill(int x, int y, QRgb argb);
 
@@ -60,8 +64,16 @@ private:
 
 // A BitmapData shown by a clip (attachBitmap).
 struct AttachedBitmap {
+    enum class Snapping { Auto, Always, Never };
+
     std::shared_ptr<BitmapSurface> surface;
+    Snapping snapping = Snapping::Auto;
     bool smoothing = false;
+
+    // Where the bitmap is drawn, `toDevice` (its pixels to device pixels) moved
+    // to whole device pixels: always, or (Auto) when it is drawn unturned at
+    // 99.9 % to 100.1 %, which then becomes exactly 100 %.
+    QTransform snapped(const QTransform& toDevice) const;
 };
 
 }  // namespace flash

@@ -44,6 +44,15 @@ void Drawing::lineStyle(const LineStyle& style)
     m_lineStyle = style;
 }
 
+void Drawing::lineFill(const FillStyle& fill)
+{
+    if (!m_lineStyle)
+        return;
+    flushLine();
+    m_lineStyle->hasFill = true;
+    m_lineStyle->fill = fill;
+}
+
 void Drawing::beginFill(const FillStyle& style)
 {
     endFill();
@@ -165,7 +174,7 @@ const std::vector<GroupPaths>& Drawing::paths() const
     return m_shownPaths;
 }
 
-QRectF Drawing::bounds() const
+QRectF Drawing::bounds(bool withStrokes) const
 {
     QRectF out;
     const auto& groups = paths();
@@ -174,7 +183,7 @@ QRectF Drawing::bounds() const
         for (const FillPath& fill : groups[g].fills)
             out |= fill.path.boundingRect();
         for (const LinePath& line : groups[g].lines) {
-            const double half = styles[g].lines.empty() ? 0 : styles[g].lines.front().width / 2;
+            const double half = styles[g].lines.empty() || !withStrokes ? 0 : styles[g].lines.front().width / 2;
             out |= line.path.boundingRect().adjusted(-half, -half, half, half);
         }
     }

@@ -19,6 +19,8 @@ public:
     // No line from now on.
     void noLine();
     void lineStyle(const LineStyle& style);
+    // Lines from now on take their paint from `fill` (a gradient); ignored without a line style.
+    void lineFill(const FillStyle& fill);
     void beginFill(const FillStyle& style);
     void endFill();
     void moveTo(QPointF to);
@@ -29,7 +31,8 @@ public:
     bool isEmpty() const { return m_styles.empty() && !m_fill && m_line.isEmpty(); }
     const std::vector<StyleGroup>& styles() const;
     const std::vector<GroupPaths>& paths() const;
-    QRectF bounds() const;
+    // With `withStrokes`, lines reach out by half their width.
+    QRectF bounds(bool withStrokes = true) const;
 
     // More than this many segments are not drawn: a runaway script cannot fill the memory.
     static constexpr size_t kMaxSegments = 1'000'000;

@@ -102,6 +102,25 @@ QTransform imageToBitmap(const BitmapCharacter& bitmap, const QImage& image)
                                  double(bitmap.size().height()) / image.height());
 }
 
+// The picture a bitmap fill paints, a bitmap of the movie's or a script's
+// BitmapData, and how its pixels map onto the fill's bitmap pixels.
+struct FillPicture {
+    QImage image;  // null: nothing to paint
+    QTransform toBitmap;
+};
+
+FillPicture fillPicture(const FillStyle& style, const ColorTransform& cx, const QTransform& bitmapToDevice)
+{
+    if (style.surface) {
+        const QImage& pixels = style.surface->pixels();
+        return {cx.isIdentity() || cx.isAlphaOnly() || pixels.isNull() ? pixels : cx.apply(pixels), {}};
+    }
+    if (!style.bitmap)
+        return {};
+    const QImage& image = imageFor(*style.bitmap, cx, bitmapToDevice);
+    return {image, imageToBitmap(*style.bitmap, image)};
+}
+
 // Where a shape may paint, in its own twips, and how far beyond that in device
 // pixels (strokes that keep their width whatever the scale, antialiasing).
 struct PaintedBounds {
@@ -467,7 +486,8 @@ void DisplayListPainter::paintAttachedBitmap(const AttachedBitmap& bitmap, const
     if (pixels.isNull())
         return;
     m_painter.save();
-    m_painter.setTransform(QTransform::fromScale(20.0, 20.0) * world);
+    m_painter.setTransform(bitmap.snapped(QTransform::fromScale(20.0, 20.0) * world * m_deviceBase)
+                           * m_deviceBase.inverted());
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, bitmap.smoothing);
     if (cx.isAlphaOnly())
         m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
@@ -475,44 +495,22 @@ void DisplayListPainter::paintAttachedBitmap(const AttachedBitmap& bitmap, const
     m_painter.restore();
 }
 
-namespace {
-
-const std::optional<QRectF>& scalingGridOf(const Character& c)
-{
-    static const std::optional<QRectF> none;
-    if (c.kind == Character::Kind::Sprite)
-        return static_cast<const SpriteCharacter&>(c).scalingGrid;
-    if (c.kind == Character::Kind::Button)
-        return static_cast<const ButtonCharacter&>(c).scalingGrid;
-    return none;
-}
-
-}  // namespace
-
 // A sprite or button with a scaling grid, scaled by its placement: its shapes
 // are drawn sliced; whatever else it holds scales as usual. False when the
 // grid does not apply (no grid, no scale, or masks among the children).
 bool DisplayListPainter::paintNineSliced(const DisplayObject& object, const QTransform& world, const ColorTransform& cx)
 {
-    const std::optional<QRectF>& grid = scalingGridOf(*object.character);
-    if (!grid)
-        return false;
-    const bool hasMasks = std::any_of(object.children.begin(), object.children.end(),
-                                      [](const auto& child) { return child->clipDepth != 0; });
-    const std::optional<NineSlice> slice = hasMasks ? std::nullopt
-                                                    : NineSlice::of(paintedBoundsOf(object, QTransform()), *grid,
-                                                                    object.matrix);
+    const std::optional<NineSlice> slice = NineSlice::of(object);
     if (!slice)
         return false;
     for (const auto& child : object.children) {
-        const Character* c = child->character.get();
-        const bool sliced = c && c->kind == Character::Kind::Shape && !child->effects.needsLayer() && !child->drawing;
-        if (!child->visible || !sliced) {
-            if (child->visible)
-                paintObject(*child, world, cx);
+        if (!child->visible)
+            continue;
+        if (!NineSlice::slices(*child)) {
+            paintObject(*child, world, cx);
             continue;
         }
-        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        const auto* shape = static_cast<const ShapeCharacter*>(child->character.get());
         const ColorTransform childCx = child->colorTransform.then(cx);
         paintShape(shape->styles, slice->map(shape->paths, child->matrix), child->matrix * world, childCx);
     }
@@ -671,13 +669,11 @@ QBrush DisplayListPainter::brushFor(const FillStyle& style, const ColorTransform
         return brush;
     }
     case FillStyle::Kind::Bitmap: {
-        if (!style.bitmap)
+        const FillPicture picture = fillPicture(style, cx, style.matrix * m_painter.transform() * m_deviceBase);
+        if (picture.image.isNull())
             return Qt::NoBrush;
-        const QImage& image = imageFor(*style.bitmap, cx, style.matrix * m_painter.transform() * m_deviceBase);
-        if (image.isNull())
-            return Qt::NoBrush;
-        QBrush brush(image);
-        brush.setTransform(imageToBitmap(*style.bitmap, image) * style.matrix);
+        QBrush brush(picture.image);
+        brush.setTransform(picture.toBitmap * style.matrix);
         return brush;
     }
     }
@@ -690,24 +686,25 @@ void DisplayListPainter::fillPath(const QPainterPath& path, const FillStyle& sty
         m_painter.fillPath(path, brushFor(style, cx));
         return;
     }
-    if (!style.bitmap)
-        return;  // a fill of a missing bitmap is drawn as if absent
     const QTransform world = m_painter.transform();
+    const FillPicture picture = fillPicture(style, cx, style.matrix * world * m_deviceBase);
+    if (picture.image.isNull())
+        return;  // a fill of a missing bitmap is drawn as if absent
     m_painter.save();
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, style.smoothed);
     if (cx.isAlphaOnly())
         m_painter.setOpacity(m_painter.opacity() * std::clamp(cx.mult[3], 0.0f, 1.0f));
     if (style.repeating) {
-        m_painter.fillPath(path, brushFor(style, cx));
+        QBrush brush(picture.image);
+        brush.setTransform(picture.toBitmap * style.matrix);
+        m_painter.fillPath(path, brush);
     } else {
         bool invertible = false;
         const QRectF reach = style.matrix.inverted(&invertible).mapRect(path.controlPointRect());
-        const QImage& image = imageFor(*style.bitmap, cx, style.matrix * world * m_deviceBase);
-        const QTransform toBitmap = imageToBitmap(*style.bitmap, image);
         m_painter.setClipPath(path, m_painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        m_painter.setTransform(toBitmap * style.matrix * world);
+        m_painter.setTransform(picture.toBitmap * style.matrix * world);
         m_painter.setRenderHint(QPainter::Antialiasing, false);  // the pieces meet without seams
-        drawClamped(m_painter, image, invertible ? toBitmap.inverted().mapRect(reach) : QRectF());
+        drawClamped(m_painter, picture.image, invertible ? picture.toBitmap.inverted().mapRect(reach) : QRectF());
     }
     m_painter.restore();
 }

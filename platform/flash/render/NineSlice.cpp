@@ -1,5 +1,7 @@
 #include "platform/flash/render/NineSlice.h"
 
+#include "platform/flash/render/ObjectBounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,38 @@ std::optional<NineSlice> NineSlice::of(const QRectF& bounds, const QRectF& grid,
     slice.m_x = {bounds.left(), bounds.right(), inner.left(), inner.right(), sx};
     slice.m_y = {bounds.top(), bounds.bottom(), inner.top(), inner.bottom(), sy};
     return slice;
+}
+
+namespace {
+
+const std::optional<QRectF>& scalingGridOf(const Character& c)
+{
+    static const std::optional<QRectF> none;
+    if (c.kind == Character::Kind::Sprite)
+        return static_cast<const SpriteCharacter&>(c).scalingGrid;
+    if (c.kind == Character::Kind::Button)
+        return static_cast<const ButtonCharacter&>(c).scalingGrid;
+    return none;
+}
+
+}  // namespace
+
+std::optional<NineSlice> NineSlice::of(const DisplayObject& object)
+{
+    if (!object.character)
+        return std::nullopt;
+    const std::optional<QRectF>& grid = scalingGridOf(*object.character);
+    if (!grid)
+        return std::nullopt;
+    const bool hasMasks = std::any_of(object.children.begin(), object.children.end(),
+                                      [](const auto& child) { return child->clipDepth != 0; });
+    return hasMasks ? std::nullopt : of(paintedBoundsOf(object, QTransform()), *grid, object.matrix);
+}
+
+bool NineSlice::slices(const DisplayObject& child)
+{
+    const Character* c = child.character.get();
+    return c && c->kind == Character::Kind::Shape && !child.effects.needsLayer() && !child.drawing;
 }
 
 // In the object's own units: the result, scaled by `scale`, lies where the

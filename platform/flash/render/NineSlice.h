@@ -12,6 +12,8 @@
 
 namespace flash {
 
+class DisplayObject;
+
 // Nine-slice scaling (DefineScalingGrid) of a sprite or button: under the
 // object's own scale, its corners keep their size, its edges stretch along
 // their length only, and its middle takes the rest. When the object is
@@ -22,6 +24,12 @@ public:
     // For an object placed with `placement` whose children cover `bounds`;
     // none when the placement turns or skews, mirrors, or keeps the size.
     static std::optional<NineSlice> of(const QRectF& bounds, const QRectF& grid, const QTransform& placement);
+    // The slicing of a sprite or button with a scaling grid, from its
+    // children and placement; none also when masks are among its children.
+    static std::optional<NineSlice> of(const DisplayObject& object);
+    // Whether a child of a sliced object is drawn sliced: a plain shape is,
+    // anything else scales as usual.
+    static bool slices(const DisplayObject& child);
 
     // A point of the object's own coordinates moved to where the slices put it.
     QPointF map(QPointF point) const;

@@ -70,7 +70,56 @@ QRectF ownBounds(const DisplayObject& object)
     return drawn | characterBounds(object);
 }
 
+// The outlines of shape paths, strokes reaching out by half their width (`strokes`) or not at all.
+QRectF outlineBounds(std::span<const StyleGroup> styles, const std::vector<GroupPaths>& paths, bool strokes)
+{
+    QRectF out;
+    for (size_t g = 0; g < paths.size(); ++g) {
+        for (const FillPath& fill : paths[g].fills)
+            out |= fill.path.boundingRect();
+        for (const LinePath& line : paths[g].lines) {
+            const bool styled = g < styles.size() && static_cast<size_t>(line.style) < styles[g].lines.size();
+            const double half = strokes && styled ? styles[g].lines[static_cast<size_t>(line.style)].width / 2 : 0.0;
+            out |= line.path.boundingRect().adjusted(-half, -half, half, half);
+        }
+    }
+    return out;
+}
+
+QRectF measuredCharacterBounds(const DisplayObject& object, bool withStrokes)
+{
+    const Character* c = object.character.get();
+    if (c && c->kind == Character::Kind::Shape) {
+        const auto* shape = static_cast<const ShapeCharacter*>(c);
+        return withStrokes ? shape->bounds : outlineBounds(shape->styles, shape->paths, false);
+    }
+    if (c && c->kind == Character::Kind::MorphShape) {
+        const auto& frame = static_cast<const MorphShapeCharacter*>(c)->at(object.ratio);
+        return outlineBounds(std::span(&frame.styles, 1), frame.paths, withStrokes);
+    }
+    if (c && c->kind == Character::Kind::Text)
+        return static_cast<const TextCharacter*>(c)->bounds;
+    return characterBounds(object);
+}
+
 }  // namespace
+
+QRectF measuredBoundsOf(const DisplayObject& object, bool withStrokes)
+{
+    QRectF out;
+    if (object.textField)
+        out = object.textField->bounds;
+    else
+        out = measuredCharacterBounds(object, withStrokes);
+    if (object.drawing)
+        out |= object.drawing->bounds(withStrokes);
+    if (object.attachedBitmap)
+        out |= QRectF(QPointF(0, 0), QSizeF(object.attachedBitmap->surface->size()) * 20.0);
+    for (const auto& child : object.children)
+        if (!child->removed)
+            out |= child->matrix.mapRect(measuredBoundsOf(*child, withStrokes));
+    return out;
+}
 
 QRectF paintedBoundsOf(const DisplayObject& object, const QTransform& toTarget, QPointF viewScale)
 {

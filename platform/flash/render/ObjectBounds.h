@@ -14,4 +14,11 @@ namespace flash {
 // pixels.
 QRectF paintedBoundsOf(const DisplayObject& object, const QTransform& toTarget, QPointF viewScale = {});
 
+// The rectangle scripts measure an object by (getBounds, getRect, _width,
+// _height, hitTest), in its own coordinates: what it shows (shapes, texts,
+// bitmaps, videos, text fields, drawings, attached bitmaps) joined with each
+// child's rectangle through the child's matrix. Strokes reach out by half
+// their width, or not at all without `withStrokes`.
+QRectF measuredBoundsOf(const DisplayObject& object, bool withStrokes = true);
+
 }  // namespace flash

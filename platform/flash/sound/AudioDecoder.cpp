@@ -1,5 +1,7 @@
 #include "platform/flash/sound/AudioDecoder.h"
 
+#include "platform/flash/sound/SpeexFrames.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -118,8 +120,14 @@ void AudioDecoder::decode(std::span<const uint8_t> data, StereoPcm& out)
         }
         return;
     }
+    if (m_format.codec == SoundCodec::Speex) {
+        // FFmpeg's decoder hears only the first frame of a packet of several.
+        for (const std::vector<uint8_t>& frame : splitSpeexFrames(data))
+            sendPacket(frame.data(), int(frame.size()), out);
+        return;
+    }
     int step = kMaxPacketBytes;
-    if (m_format.codec == SoundCodec::Adpcm || m_format.codec == SoundCodec::Speex)
+    if (m_format.codec == SoundCodec::Adpcm)
         step = int(data.size());  // one packet: its header leads the whole of it
     const int frameBytes = m_format.channels() * (m_format.sixteenBit ? 2 : 1);
     if (m_format.codec == SoundCodec::PcmNativeEndian || m_format.codec == SoundCodec::PcmLittleEndian)

@@ -13,6 +13,7 @@
 namespace flash {
 
 struct BitmapCharacter;
+class BitmapSurface;
 
 struct FillStyle {
     enum class Kind { Solid, LinearGradient, RadialGradient, FocalGradient, Bitmap };
@@ -24,6 +25,7 @@ struct FillStyle {
     double focalPoint = 0.0;         // focal gradients, -1..1
     QTransform matrix;               // gradient square or bitmap pixels -> shape twips
     std::shared_ptr<const BitmapCharacter> bitmap;  // bitmap fills; null draws nothing
+    std::shared_ptr<const BitmapSurface> surface;   // or a script's BitmapData, drawn as it is when painted
     bool repeating = true;
     bool smoothed = true;
 };

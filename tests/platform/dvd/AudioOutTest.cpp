@@ -2,7 +2,10 @@
 
 #include "tests/platform/mixer/PulseTestSink.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,88 @@ TEST(AudioOut, APausedOutputTakesNothingAndItsClockStands)
     EXPECT_TRUE(out.waitForSpace(5000));  // a sound server can take a while to start the stream
     out.reset();
     EXPECT_EQ(out.queuedUs() > 200000, false);
+}
+
+// Writes exactly `ms` of tone, waiting for room as a producer does.
+void writeExactly(AudioOut& out, int ms)
+{
+    const PcmFormat format = out.format();
+    std::vector<qint16> tone(size_t(format.sampleRate) * ms / 1000 * format.channels, 4000);
+    qint64 frames = qint64(tone.size()) / format.channels;
+    for (const qint16* at = tone.data(); frames > 0;) {
+        const qint64 taken = out.write(at, frames);
+        at += taken * format.channels;
+        frames -= taken;
+        out.waitForSpace(20);
+    }
+}
+
+TEST(AudioOut, TheClockCountsOnlyTheSoundHeardNotTheGapsBetween)
+{
+    REQUIRE_SOUND_SERVER();
+    AudioOut out;
+    writeExactly(out, 300);
+    ASSERT_TRUE(WaitUntil([&] { return out.playedUs() >= 290000; }, 10000)) << "the sound was never heard";
+    WaitUntil([] { return false; }, 500);  // the sink runs dry: nothing to hear
+    EXPECT_LE(out.playedUs(), 300000);
+    writeExactly(out, 300);
+    ASSERT_TRUE(WaitUntil([&] { return out.playedUs() >= 590000; }, 10000));
+    WaitUntil([] { return false; }, 300);
+    EXPECT_LE(out.playedUs(), 600000) << "the gap was counted as heard";
+}
+
+// The default sink held still by the sound server, as a suspended sink is,
+// until the end of the scope.
+class SuspendedSink {
+public:
+    SuspendedSink() { m_suspended = runPactl({"suspend-sink", "@DEFAULT_SINK@", "1"}).has_value(); }
+    ~SuspendedSink() { runPactl({"suspend-sink", "@DEFAULT_SINK@", "0"}); }
+    bool isSuspended() const { return m_suspended; }
+
+private:
+    bool m_suspended = false;
+};
+
+TEST(AudioOut, ASinkHeldStillDoesNotStopTheClockAndPlaysOnAfter)
+{
+    REQUIRE_SOUND_SERVER();
+    AudioOut out;
+    feedFor(out, 5000, [&] { return out.playedUs() > 0; });
+    ASSERT_GT(out.playedUs(), 0);
+    {
+        SuspendedSink suspended;
+        ASSERT_TRUE(suspended.isSuspended());
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 before = out.playedUs();
+        feedFor(out, 3000);
+        // A second held, then the clock goes on as if the sound were heard.
+        const double advancedMs = double(out.playedUs() - before) / 1000;
+        EXPECT_GE(advancedMs, double(clock.elapsed()) / 3);
+        EXPECT_LE(advancedMs, double(clock.elapsed()) + 150);
+    }
+    EXPECT_FALSE(out.isSilent());
+    expectPaced(out);
+}
+
+TEST(AudioOut, AServerThatGoesAwayLeavesTheClockRunning)
+{
+    REQUIRE_SOUND_SERVER();
+    // A way into the test server of this test's own, closed again while the output plays.
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("native"));
+    const auto module = runPactl({"load-module", "module-native-protocol-unix", "auth-anonymous=1", "socket=" + socket});
+    ASSERT_TRUE(module.has_value());
+    qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
+    AudioOut out;
+    ASSERT_FALSE(out.isSilent());
+    feedFor(out, 5000, [&] { return out.playedUs() > 0; });
+    ASSERT_GT(out.playedUs(), 0);
+
+    ASSERT_TRUE(runPactl({"unload-module", module->trimmed()}).has_value());
+    feedFor(out, 5000, [&] { return out.isSilent(); });
+    EXPECT_TRUE(out.isSilent());
+    expectPaced(out);
 }
 
 }  // namespace

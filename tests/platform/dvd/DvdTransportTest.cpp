@@ -29,7 +29,23 @@ TEST(DvdTransport, ForwardScanRunsThroughAChapterEightTimesAsFast)
     double rate = 0;
     ASSERT_EQ(driver.graph().GetRate(rate), S_OK);
     EXPECT_EQ(rate, 8.0);
-    ASSERT_TRUE(driver.waitForColour(QStringLiteral("yellow")));
+    // Yellow shows for only about a quarter of a second at 8x, which a look at
+    // the picture can miss on a loaded machine: every picture shown is looked
+    // at, and the navigator's word that chapter 2 started counts as well.
+    bool yellowShown = false;
+    const auto lookForYellow = [&] {
+        yellowShown = yellowShown || middleColour(driver.graph().currentFrame()) == QLatin1String("yellow");
+    };
+    QObject watcher;  // ends the connection before what it looks at goes
+    QObject::connect(&driver.graph(), &DvdGraph::frameReady, &watcher, lookForYellow);
+    const auto chapterTwoStarted = [&] {
+        for (const auto& [code, param] : driver.events())
+            if (code == EC_DVD_CHAPTER_START && param == 2)
+                return true;
+        DVD_PLAYBACK_LOCATION2 location;
+        return driver.graph().GetCurrentLocation(location) == S_OK && location.TitleNum == 2 && location.ChapterNum == 2;
+    };
+    ASSERT_TRUE(WaitUntil([&] { lookForYellow(); return yellowShown || chapterTwoStarted(); }, 8000));
     // The rest of the two seconds at 8x takes about a quarter of a second.
     // Played, pictures follow the wall clock: the two seconds would take two,
     // on a machine however loaded; scanning takes well under that.

@@ -146,6 +146,28 @@ const Case kGeomCases[] = {
          + traceCall("k.getPixel", {"2", "1"}),
      {"10", "true", "-2130771968", "16711680", "-2147418368", "0", "0", "(x=0, y=0, w=10, h=10)", "-15654349",
       "255", "1122867", "65280", "255", "255", "0", "255", "false", "-1", "255"}},
+    {"copyPixels through an alpha bitmap: its alpha scales the source's, only where it lies",
+     setNew("src", "BitmapData", {"4", "1", "false", "16711680"})
+         + setNew("mask", "BitmapData", {"2", "1", "true", "2147483648"}) + setNew("all", "Rectangle", {"0", "0", "4", "1"})
+         + setNew("zero", "Point", {"0", "0"}) + setNew("one", "Point", {"1", "0"})
+         + setNew("t", "BitmapData", {"4", "1", "true", "0"})
+         + call("t.copyPixels", {"@src", "@all", "@zero", "@mask", "@zero", "false"})
+         + traceCall("t.getPixel32", {"0", "0"}) + traceCall("t.getPixel32", {"3", "0"})
+         + setNew("over", "BitmapData", {"4", "1", "true", "4278190335"})
+         + call("over.copyPixels", {"@src", "@all", "@zero", "@mask", "@zero", "true"})
+         + traceCall("over.getPixel32", {"0", "0"}) + traceCall("over.getPixel32", {"3", "0"})
+         + setNew("moved", "BitmapData", {"4", "1", "true", "0"})
+         + call("moved.copyPixels", {"@src", "@all", "@zero", "@mask", "@one", "false"})
+         + traceCall("moved.getPixel32", {"0", "0"}) + traceCall("moved.getPixel32", {"1", "0"})
+         + setNew("opaque", "BitmapData", {"1", "1", "false", "0"}) + setNew("whole", "BitmapData", {"4", "1", "true", "0"})
+         + call("whole.copyPixels", {"@src", "@all", "@zero", "@opaque", "@zero", "false"})
+         + traceCall("whole.getPixel32", {"3", "0"})
+         + setNew("half", "BitmapData", {"1", "1", "true", "2164195328"})
+         + setNew("white", "BitmapData", {"1", "1", "false", "16777215"}) + call("white.copyPixels", {"@half", "@all", "@zero"})
+         + traceCall("white.getPixel", {"0", "0"}),
+     // half-red over nothing; untouched past the alpha bitmap; half-red over blue; shifted by alphaPoint;
+     // an opaque alpha bitmap changes nothing; a half-red pixel lands over an opaque white one.
+     {"-2130771968", "0", "-8388481", "-16776961", "-2130771968", "0", "-65536", "16744319"}},
     {"bitmaps over 2880 pixels a side are invalid",
      setNew("big", "BitmapData", {"2881", "10"}) + trace("big.width") + trace("big.height")
          + traceCall("big.getPixel", {"0", "0"}) + setNew("edge", "BitmapData", {"2880", "1"}) + trace("edge.width")

@@ -73,6 +73,21 @@ QString square(const QString& name, int depth, int side, const QString& color)
            + call(clip + QStringLiteral(".lineTo"), {"0", s}) + call(clip + QStringLiteral(".endFill"));
 }
 
+// _root.c, a clip filled over 0..40 px both ways with `fill` (calls on c) between the moves.
+QString drawnSquare(const QString& fill)
+{
+    return call("_root.createEmptyMovieClip", {"\"c\"", "1"}) + fill + call("c.moveTo", {"0", "0"})
+           + call("c.lineTo", {"40", "0"}) + call("c.lineTo", {"40", "40"}) + call("c.lineTo", {"0", "40"})
+           + call("c.lineTo", {"0", "0"}) + call("c.endFill");
+}
+
+// b: 2 x 2 pixels, red green over blue yellow.
+QString quarters()
+{
+    return setNew("b", "BitmapData", {"2", "2", "false", "16711680"}) + call("b.setPixel", {"1", "0", "65280"})
+           + call("b.setPixel", {"0", "1", "255"}) + call("b.setPixel", {"1", "1", "16776960"});
+}
+
 TEST(ScriptedBitmapRender, TransformMatrixMovesAndScalesTheClip)
 {
     ScriptedStage stage({square("c", 1, 10, "16711680") + setNew("m", "Matrix", {"2", "0", "0", "2", "50", "40"})
@@ -149,6 +164,101 @@ TEST(ScriptedBitmapRender, FiltersAndBlendModesSetFromScriptsShow)
     EXPECT_TRUE(pixelNear(normal, 25, 25, QColor(128, 128, 128), 2));
     EXPECT_TRUE(pixelNear(multiplied, 25, 25, QColor(128, 128, 0), 2));
     EXPECT_TRUE(pixelNear(multiplied, 75, 75, QColor(255, 255, 0), 2));
+}
+
+TEST(ScriptedBitmapRender, BitmapFillRepeatsOrClampsThroughItsMatrixAndFollowsItsPixels)
+{
+    // Each bitmap pixel 5 px wide, the bitmap's corner at (10, 10).
+    const QString matrix = setNew("m", "Matrix", {"5", "0", "0", "5", "10", "10"});
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), yellow(255, 255, 0);
+    struct Probe {
+        QPoint at;
+        QColor repeated, clamped;
+    };
+    const Probe probes[] = {
+        {{17, 17}, yellow, yellow},  // inside the bitmap
+        {{22, 12}, red, green},      // right of it: the next tile, or the last column drawn out
+        {{12, 22}, red, blue},       // below it
+        {{7, 12}, green, red},       // left of it
+        {{45, 45}, Qt::white, Qt::white},
+    };
+    const QImage repeated = ScriptedStage({quarters() + matrix + drawnSquare(call("c.beginBitmapFill", {"@b", "@m"}))}).paint();
+    const QImage clamped =
+        ScriptedStage({quarters() + matrix + drawnSquare(call("c.beginBitmapFill", {"@b", "@m", "false"}))}).paint();
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(pixelNear(repeated, p.at.x(), p.at.y(), p.repeated, 2)) << "repeated at " << p.at.x() << "," << p.at.y();
+        EXPECT_TRUE(pixelNear(clamped, p.at.x(), p.at.y(), p.clamped, 2)) << "clamped at " << p.at.x() << "," << p.at.y();
+    }
+
+    // Smoothing blends neighbouring pixels: 4.5 px into the red pixel, 0.5 px from the green one.
+    const QImage smoothed =
+        ScriptedStage({quarters() + matrix + drawnSquare(call("c.beginBitmapFill", {"@b", "@m", "true", "true"}))}).paint();
+    EXPECT_GT(smoothed.pixelColor(14, 12).green(), 60);
+    EXPECT_TRUE(pixelNear(repeated, 14, 12, red, 2));
+
+    // The fill shows the bitmap as it is when painted.
+    const QString allBlue = setNew("all", "Rectangle", {"0", "0", "2", "2"}) + call("b.fillRect", {"@all", "255"});
+    ScriptedStage stage({quarters() + matrix + drawnSquare(call("c.beginBitmapFill", {"@b", "@m"})), allBlue});
+    stage.tick();
+    EXPECT_TRUE(pixelNear(stage.paint(), 17, 17, blue, 2));
+}
+
+TEST(ScriptedBitmapRender, LineGradientStylePaintsTheStrokeAlongTheGradient)
+{
+    // A 10 px line from (10, 50) to (90, 50), red to blue across the same span.
+    const QString box = QStringLiteral("push \"box\"\npush \"matrixType\", \"box\", \"x\", 10, \"y\", 45, \"w\", 80, "
+                                       "\"h\", 10, \"r\", 0, 6\ninitObject\nsetVariable\n");
+    const QString arrays = QStringLiteral("push \"colors\", 255, 16711680, 2\ninitArray\nsetVariable\n"
+                                          "push \"alphas\", 100, 100, 2\ninitArray\nsetVariable\n"
+                                          "push \"ratios\", 255, 0, 2\ninitArray\nsetVariable\n");
+    const QString line = box + arrays + call("_root.createEmptyMovieClip", {"\"c\"", "1"})
+                         + call("c.lineStyle", {"10", "0"})
+                         + call("c.lineGradientStyle", {"\"linear\"", "@colors", "@alphas", "@ratios", "@box"})
+                         + call("c.moveTo", {"10", "50"}) + call("c.lineTo", {"90", "50"});
+    const QImage image = ScriptedStage({line}).paint();
+    EXPECT_TRUE(pixelNear(image, 12, 50, QColor(250, 0, 5), 8));
+    EXPECT_TRUE(pixelNear(image, 50, 50, QColor(128, 0, 127), 8));
+    EXPECT_TRUE(pixelNear(image, 88, 50, QColor(5, 0, 250), 8));
+    EXPECT_TRUE(pixelNear(image, 50, 40, Qt::white, 0));
+    // A new line style drops the gradient.
+    const QImage plain = ScriptedStage({line + call("c.lineStyle", {"10", "65280"}) + call("c.moveTo", {"10", "80"})
+                                        + call("c.lineTo", {"90", "80"})}).paint();
+    EXPECT_TRUE(pixelNear(plain, 12, 80, QColor(0, 255, 0), 2));
+    EXPECT_TRUE(pixelNear(plain, 88, 80, QColor(0, 255, 0), 2));
+}
+
+TEST(ScriptedBitmapRender, AttachedBitmapsSnapToWholePixelsAsAsked)
+{
+    // A red 10 px bitmap attached at x = 10.4, scaled a little or by half again.
+    const auto attached = [](const QString& xscale, const QStringList& options) {
+        return setNew("b", "BitmapData", {"10", "10", "false", "16711680"})
+               + call("_root.createEmptyMovieClip", {"\"c\"", "1"}) + set("c._x", "10.4") + set("c._y", "10")
+               + set("c._xscale", xscale) + call("c.attachBitmap", QStringList{"@b", "1"} + options);
+    };
+    struct Case {
+        const char* name;
+        QString script;
+        int lastRed;  // the last column wholly red from column 10 on; the next one is white
+    };
+    const Case snapped[] = {
+        {"auto by default, near 100 %: drawn at 100 % on whole pixels", attached("100.05", {}), 19},
+        {"auto, smoothed", attached("100.05", {"\"auto\"", "true"}), 19},
+        {"always keeps the scale", attached("150", {"\"always\"", "true"}), 24},
+    };
+    for (const Case& c : snapped) {
+        const QImage image = ScriptedStage({c.script}).paint();
+        EXPECT_TRUE(pixelNear(image, 9, 15, Qt::white, 0)) << c.name;
+        EXPECT_TRUE(pixelNear(image, 10, 15, QColor(255, 0, 0), 0)) << c.name;
+        EXPECT_TRUE(pixelNear(image, c.lastRed, 15, QColor(255, 0, 0), 0)) << c.name;
+        EXPECT_TRUE(pixelNear(image, c.lastRed + 1, 15, Qt::white, 0)) << c.name;
+    }
+    // Never snapped, the edges fall inside pixels; auto leaves 150 % alone.
+    for (const auto& [name, script] : {std::pair{"never", attached("100.05", {"\"never\"", "true"})},
+                                       std::pair{"auto at 150 %", attached("150", {"\"auto\"", "true"})}}) {
+        const QImage image = ScriptedStage({script}).paint();
+        const int edge = image.pixelColor(10, 15).green();
+        EXPECT_TRUE(edge > 20 && edge < 235) << name << ": " << edge;
+    }
 }
 
 }  // namespace

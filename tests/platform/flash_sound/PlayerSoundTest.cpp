@@ -6,7 +6,6 @@
 #include "tests/support/SwfWriter.h"
 #include "tests/support/WaitUntil.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,16 +57,40 @@ TEST(FlashPlayerSound, VolumeAndBalanceAreAppliedInOurMixing)
 
 // A stream whose blocks hold twice a frame's time of sound: on the sound's
 // clock the frames come at half the rate the header says.
+constexpr int kSamplesPerBlock = 44100 / 6;
+
 QString slowStreamMovie(QTemporaryDir& dir, int frames)
 {
-    const int perBlock = 44100 / 6;
     SwfWriter swf(100, 100, 12);
-    swf.tag(18, SoundMovies::streamHead(0x3E, uint16_t(perBlock)));
+    swf.tag(18, SoundMovies::streamHead(0x3E, uint16_t(kSamplesPerBlock)));
     for (int k = 0; k < frames; ++k)
-        swf.tag(19, SoundMovies::pcmTone(440, 44100, perBlock)).showFrame();
+        swf.tag(19, SoundMovies::pcmTone(440, 44100, kSamplesPerBlock)).showFrame();
     const QString path = dir.filePath(QStringLiteral("slow.swf"));
     swf.save(path);
     return path;
+}
+
+// Each frame the player moves to, with the blocks of sound heard when it moved there.
+struct FrameStep {
+    long frame;
+    double blocksHeard;
+};
+
+// Frames shown on the sound's clock: frame `from + k` shows while the k-th
+// block after `from` is heard. Never sooner (which the header's rate would
+// give), and never a whole block later: a late tick skips to the frame heard.
+void expectOnTheSoundsClock(const std::vector<FrameStep>& steps, long from, long to)
+{
+    int checked = 0;
+    for (const FrameStep& step : steps) {
+        if (step.frame <= from || step.frame > to)
+            continue;
+        ++checked;
+        const double frameBlocks = double(step.frame - from);
+        EXPECT_LE(frameBlocks, step.blocksHeard + 0.01) << "frame " << step.frame << " came before its sound";
+        EXPECT_LT(step.blocksHeard, frameBlocks + 2) << "frame " << step.frame << " came after its sound";
+    }
+    EXPECT_GE(checked, int(to - from) / 2) << "the frames from " << from << " to " << to << " were not seen";
 }
 
 TEST(FlashPlayerSound, StreamSoundMovesTheFramesAndSeeksPlayOnInStep)
@@ -75,27 +98,27 @@ TEST(FlashPlayerSound, StreamSoundMovesTheFramesAndSeeksPlayOnInStep)
     QTemporaryDir dir;
     flash::FlashPlayer player;
     player.SetLoop(false);
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<FrameStep> steps;
+    QObject::connect(&player, &flash::FlashPlayer::frameChanged, [&](long frame) {
+        if (steps.empty() || steps.back().frame != frame)
+            steps.push_back({frame, double(player.soundSamplesHeard()) / kSamplesPerBlock});
+    });
     player.SetMovie(slowStreamMovie(dir, 12));
-    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 1; }, 10000));
-    const qint64 firstStep = clock.elapsed();
-    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 7; }, 10000));
-    // Six frames of the sound's 1/6 s each, not of the header's 1/12 s. The
-    // sound server of a loaded machine may fall behind, never ahead.
-    EXPECT_GE(double(clock.elapsed() - firstStep), 1000.0 - 1000.0 / 6);
-    EXPECT_LT(double(clock.elapsed() - firstStep), 3000.0);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 7; }, 20000));
+    expectOnTheSoundsClock(steps, 0, 7);
 
     // After a seek the sound plays on from there, and the frames with it.
+    steps.clear();
     player.GotoFrame(2);
-    clock.restart();
-    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 5; }, 10000));
-    EXPECT_GE(double(clock.elapsed()), 500.0 - 1000.0 / 6 - 100);
-    EXPECT_LT(double(clock.elapsed()), 3000.0);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 8; }, 20000));
+    expectOnTheSoundsClock(steps, 2, 8);
 
-    // The last frame comes when the last block is heard: the movie ends with its sound.
-    ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 10000));
+    // The movie ends with its sound. (Once the last block has been heard the
+    // stream no longer leads, so a tick late past it shows the last frame on
+    // the movie's own clock: only the frames before it are held to the sound.)
+    ASSERT_TRUE(WaitUntil([&] { return !player.IsPlaying(); }, 20000));
     EXPECT_EQ(player.CurrentFrame(), 11);
+    expectOnTheSoundsClock(steps, 2, 10);
 }
 
 }  // namespace

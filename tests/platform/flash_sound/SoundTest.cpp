@@ -30,7 +30,10 @@ struct CodecCase {
     bool bigEndian;    // PCM stored in the other byte order, the format saying "native"
 };
 
-void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.fixture << (c.bigEndian ? " big-endian" : ""); }
+void PrintTo(const CodecCase& c, std::ostream* os)
+{
+    *os << c.fixture << (c.asStream ? " stream" : "") << (c.bigEndian ? " big-endian" : "");
+}
 
 class CodecTone : public testing::TestWithParam<CodecCase> {};
 
@@ -53,8 +56,9 @@ QByteArray toneMovie(const CodecCase& c, int& frames)
         return {};
     uint8_t format = audio.front().header;
     if (c.asStream) {
-        const int rate = 5512 << ((format >> 2) & 3);
-        const int perBlock = 4096;
+        const bool speex = (format >> 4) == 11;
+        const int rate = speex ? 16000 : 5512 << ((format >> 2) & 3);
+        const int perBlock = speex ? 4 * 320 : 4096;  // the Speex fixture's four 20 ms frames to a packet
         SwfWriter swf(100, 100, double(rate) / perBlock);
         swf.tag(kStreamHead, streamHead(format, perBlock));
         for (const FlvPacket& p : audio)
@@ -78,6 +82,8 @@ QByteArray toneMovie(const CodecCase& c, int& frames)
         rate = 16000;
     if ((format >> 4) == 5)
         rate = 8000;
+    if ((format >> 4) == 11)
+        rate = 16000;
     SwfWriter swf(100, 100, 12);
     swf.tag(kDefineSound, defineSound(1, format, uint32_t(rate), data)).tag(kStartSound, startSound(1)).showFrame();
     swf.emptyFrames(15);
@@ -97,6 +103,11 @@ TEST_P(CodecTone, DecodesToTheTone)
     EXPECT_NEAR(double(last - first) / kRate, 1.0, 0.1);
     EXPECT_NEAR(toneFrequency(left), 440.0, 5.0);
     EXPECT_GT(rms(left, first, last), 1500.0);
+    // No gaps: every 10 ms of the tone is heard.
+    double quietest = 1e9;
+    for (size_t at = first; at + 441 <= last; at += 441)
+        quietest = std::min(quietest, rms(left, at, at + 441));
+    EXPECT_GT(quietest, 500.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CodecCase{"tone-nellymoser-11025.flv", false, false},
                     CodecCase{"tone-nellymoser-16000.flv", false, false},
                     CodecCase{"tone-nellymoser-22050.flv", false, false},
-                    CodecCase{"tone-nellymoser-44100.flv", false, false}));
+                    CodecCase{"tone-nellymoser-44100.flv", false, false},
+                    CodecCase{"tone-speex-16000.flv", false, false}, CodecCase{"tone-speex-16000.flv", true, false},
+                    CodecCase{"tone-speex-16000-single.flv", false, false}));
 
 TEST(FlashSound, EightBitPcmIsUnsigned)
 {

@@ -19,6 +19,10 @@ ff $(tone 1 22050) -c:a libmp3lame -b:a 64k -f flv tone-mp3-22050.flv
 for rate in 8000 11025 16000 22050 44100; do
   ff $(tone 1 $rate) -c:a nellymoser -f flv tone-nellymoser-$rate.flv
 done
+# Speex as Flash plays it (16 kHz mono): four frames to a packet, and one
+# frame to a packet padded to its byte.
+ff $(tone 1 16000) -c:a libspeex -frames_per_packet 4 -f flv tone-speex-16000.flv
+ff $(tone 1 16000) -c:a libspeex -frames_per_packet 1 -f flv tone-speex-16000-single.flv
 ff $(tone 1 11025) -f u8 -ac 1 tone-u8-11025.raw
 
 # Pictures: a red second, then a blue one.

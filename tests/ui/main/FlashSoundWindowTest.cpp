@@ -4,9 +4,7 @@
 // picture go on together. (That the last sample comes within a frame of the
 // last frame is measured exactly through swfrender's --audio output.)
 
-#include "app/PlayerSession.h"
 #include "core/AppMessage.h"
-#include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "platform/flash/FlashPlayer.h"
 #include "res/CommandIds.h"
@@ -14,16 +12,8 @@
 #include "tests/platform/flash_sound/SoundMovies.h"
 #include "tests/platform/mixer/PulseTestSink.h"
 #include "tests/support/WaitUntil.h"
-#include "ui/main/CPlayerDlg.h"
+#include "tests/ui/main/PlayerWindowTest.h"
 #include "ui/main/CTrackBar.h"
-#include "ui/main/CVideoView.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -34,24 +24,15 @@ using namespace SoundMovies;
 constexpr int kLastFrame = 47;
 constexpr double kFrameMs = 1000.0 / 12;
 
-class FlashSoundWindowTest : public ::testing::Test {
+class FlashSoundWindowTest : public PlayerWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        session.settings.tempPath = dir.path();
-        session.settings.noCheckUpgrade = 1;
-        dialog = std::make_unique<CPlayerDlg>(session.settings, session.saveSettings, session.mediaPlayer,
-                                              session.switchingMedia, session.windowMagnet);
-        dialog->show();
-        QCoreApplication::processEvents();
+        PlayerWindowTest::SetUp();
+        ShowWindow();
     }
 
-    void TearDown() override { dialog.reset(); }
-
-    void Play() { SendAppMessage(dialog.get(), WM_PLAY_REQUEST, MEDIA_FLASH, 0, soundFixture(QStringLiteral("music-steps.swf"))); }
-    flash::FlashPlayer& Flash() { return dialog->VideoView()->FlashControl(); }
-    CTrackBar* Seek() const { return static_cast<CTrackBar*>(dialog->Control(ids::IDC_SEEK_SLIDER)); }
+    void Play() { PlayFlash(soundFixture(QStringLiteral("music-steps.swf"))); }
     // A drag of the slider's thumb to `frame`, let go there.
     void DragSeekTo(int frame)
     {
@@ -60,10 +41,6 @@ protected:
         Seek()->setSliderDown(false);
     }
     void Wait(int ms) { WaitUntil([] { return false; }, ms); }
-
-    QTemporaryDir dir;
-    PlayerSession session;
-    std::unique_ptr<CPlayerDlg> dialog;
 };
 
 TEST_F(FlashSoundWindowTest, PlaysToItsEndWithPictureAndSoundTogether)

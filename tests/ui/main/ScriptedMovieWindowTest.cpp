@@ -2,9 +2,7 @@
 // stop() and a replay button on the last frame, a clip animating on the
 // stopped root; the counter, the seek slider and bookmarks drive it.
 
-#include "app/PlayerSession.h"
 #include "core/AppMessage.h"
-#include "engine/CMediaClassifier.h"
 #include "engine/CMediaPlayer.h"
 #include "res/CommandIds.h"
 #include "tests/support/ActionAssembler.h"
@@ -13,15 +11,12 @@
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/ui/main/PlayerWindowTest.h"
 #include "ui/bookmarks/CBookmarkListview.h"
-#include "ui/main/CPlayerDlg.h"
 #include "ui/main/CTrackBar.h"
-#include "ui/main/CVideoView.h"
 #include "ui/main/RidoraStatus.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,31 +64,20 @@ loaded:
     return swf.bytes();
 }
 
-class ScriptedMovieWindowTest : public ::testing::Test {
+class ScriptedMovieWindowTest : public PlayerWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        session.settings.tempPath = dir.path();
-        session.settings.noCheckUpgrade = 1;
-        dialog = std::make_unique<CPlayerDlg>(session.settings, session.saveSettings, session.mediaPlayer,
-                                              session.switchingMedia, session.windowMagnet);
+        PlayerWindowTest::SetUp();
         bookmarks = std::make_unique<CBookmarkListview>(session.mediaPlayer);
         dialog->AttachPlaylist({nullptr, &navigation, nullptr, bookmarks.get()});
-        dialog->show();
-        QCoreApplication::processEvents();
+        ShowWindow();
         path = dir.filePath(QStringLiteral("replay.swf"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(replayMovie());
     }
 
-    void TearDown() override
-    {
-        dialog.reset();
-    }
-
-    flash::FlashPlayer& Flash() { return dialog->VideoView()->FlashControl(); }
     // Saves `swf` beside the replay movie and plays it in the window, as a playlist item would.
     void Play(const QString& name, const QByteArray& swf)
     {
@@ -102,7 +86,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(swf);
         file.close();
-        SendAppMessage(dialog.get(), WM_PLAY_REQUEST, MEDIA_FLASH, 0, moviePath);
+        PlayFlash(moviePath);
         ASSERT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING);
         ASSERT_TRUE(WaitUntil([this] { return !Flash().IsPlaying(); }, 3000)) << "the movie stops itself";
     }
@@ -118,7 +102,6 @@ protected:
         QTest::mouseMove(&Flash(), at);
         QTest::mouseClick(&Flash(), Qt::LeftButton, {}, at);
     }
-    CTrackBar* Seek() const { return static_cast<CTrackBar*>(dialog->Control(ids::IDC_SEEK_SLIDER)); }
     QString Counter() const { return dialog->StatusPanel()->CounterText(); }
     bool StoppedOnTheLastFrame()
     {
@@ -139,17 +122,14 @@ protected:
         int requests = 0;
     };
 
-    QTemporaryDir dir;
-    PlayerSession session;
     NavigationCounter navigation;
     std::unique_ptr<CBookmarkListview> bookmarks;
-    std::unique_ptr<CPlayerDlg> dialog;
     QString path;
 };
 
 TEST_F(ScriptedMovieWindowTest, StopsOnItsLastFrameUntilTheReplayButtonIsClicked)
 {
-    SendAppMessage(dialog.get(), WM_PLAY_REQUEST, MEDIA_FLASH, 0, path);
+    PlayFlash(path);
     ASSERT_EQ(session.mediaPlayer.Get()->State(), PS_PLAYING);
     ASSERT_TRUE(StoppedOnTheLastFrame());
 
@@ -178,7 +158,7 @@ TEST_F(ScriptedMovieWindowTest, StopsOnItsLastFrameUntilTheReplayButtonIsClicked
 
 TEST_F(ScriptedMovieWindowTest, TheSeekSliderAndBookmarksMoveAScriptedMovie)
 {
-    SendAppMessage(dialog.get(), WM_PLAY_REQUEST, MEDIA_FLASH, 0, path);
+    PlayFlash(path);
     ASSERT_TRUE(StoppedOnTheLastFrame());
     EXPECT_TRUE(WaitUntil([this] { return Seek()->value() == kLastFrame; }, 1000)) << "the slider follows to the stop";
 
