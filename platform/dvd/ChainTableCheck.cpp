@@ -9,6 +9,7 @@ constexpr qint64 kTableHeader = 8;  // count, reserved, last byte
 constexpr qint64 kEntry = 8;        // a language unit's or a chain's search entry
 constexpr qint64 kChainSize = 0xEC;
 constexpr qint64 kCommandSize = 8;
+constexpr qint64 kMostCommands = 255;  // pre-, post- and cell commands of a chain together
 constexpr qint64 kCellPlaybackSize = 24;
 constexpr qint64 kCellPositionSize = 4;
 
@@ -19,11 +20,16 @@ bool ChainTableCheck::isReadable(const QByteArray& file)
     ChainTableCheck check(file);
     if (!check.within(0, 0xE8))
         return true;  // too short to name tables; libdvdread refuses it by itself
-    if (file.startsWith("DVDVIDEO-VMG"))
-        return check.isReadableMenuTable(check.read(0xC8, 4) * kBlock);
+    if (file.startsWith("DVDVIDEO-VMG")) {
+        const qint64 firstPlay = check.read(0x84, 4);
+        return (firstPlay == 0 || check.isReadableChain(firstPlay)) &&
+               check.isReadableMenuTable(check.read(0xC8, 4) * kBlock) &&
+               check.areWithinFile({{0xD8, 4}, {0xDC, 0}});
+    }
     if (file.startsWith("DVDVIDEO-VTS"))
         return check.isReadableChainTable(check.read(0xCC, 4) * kBlock) &&
-               check.isReadableMenuTable(check.read(0xD0, 4) * kBlock);
+               check.isReadableMenuTable(check.read(0xD0, 4) * kBlock) &&
+               check.areWithinFile({{0xD8, 4}, {0xDC, 0}, {0xE0, 4}, {0xE4, 0}});
     return true;
 }
 
@@ -33,6 +39,19 @@ quint32 ChainTableCheck::read(qint64 at, int size) const
     for (int i = 0; i < size; ++i)
         value = value << 8 | quint8(m_file[at + i]);
     return value;
+}
+
+// Address tables (of cells, of video units) named by their sector at
+// `pointer`, each ending where the last byte it gives at `lastByte` says:
+// libdvdread asks for that many bytes at once, gigabytes for a damaged one.
+bool ChainTableCheck::areWithinFile(std::initializer_list<std::pair<qint64, qint64>> tables) const
+{
+    for (const auto& [pointer, lastByte] : tables) {
+        const qint64 at = read(pointer, 4) * kBlock;
+        if (at != 0 && !(within(at + lastByte, 4) && within(at, qint64(read(at + lastByte, 4)) + 1)))
+            return false;
+    }
+    return true;
 }
 
 // The menus' table: a table of chains for each language, at its start byte.
@@ -87,7 +106,7 @@ bool ChainTableCheck::isReadableChain(qint64 at) const
         if (!within(at + commands, kTableHeader))
             return false;
         const qint64 count = read(at + commands, 2) + read(at + commands + 2, 2) + read(at + commands + 4, 2);
-        if (!within(at + commands + kTableHeader, count * kCommandSize))
+        if (count > kMostCommands || !within(at + commands + kTableHeader, count * kCommandSize))
             return false;
     }
     return (programMap == 0 || programs == 0 || within(at + programMap, programs)) &&

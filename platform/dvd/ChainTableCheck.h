@@ -3,15 +3,20 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <initializer_list>
+#include <utility>
+
 namespace dvd {
 
 // Checks the tables of program chains in an information file (VIDEO_TS.IFO
 // or a title set's VTS_nn_0.IFO, or a backup copy) as bytes, before
 // libdvdread reads them: it trusts a chain it could not read when another
-// entry of the table shares it, and reads through a null pointer. Every
-// table of chains (the menus of each language, a title set's titles), every
-// chain they point to and every part of a chain (commands, program map,
-// cells) must lie within the file.
+// entry of the table shares it, and reads through a null pointer; it frees
+// the commands of a first-play chain it could not read twice. The first-play
+// chain, every table of chains (the menus of each language, a title set's
+// titles), every chain they point to and every part of a chain (at most 255
+// commands, program map, cells) must lie within the file, and so must the
+// address tables of cells and video units.
 class ChainTableCheck {
 public:
     static bool isReadable(const QByteArray& file);
@@ -21,6 +26,7 @@ private:
 
     bool within(qint64 at, qint64 size) const { return at >= 0 && size >= 0 && at + size <= m_file.size(); }
     quint32 read(qint64 at, int size) const;
+    bool areWithinFile(std::initializer_list<std::pair<qint64, qint64>> tables) const;
     bool isReadableMenuTable(qint64 at);
     bool isReadableChainTable(qint64 at);
     bool isReadableChain(qint64 at) const;

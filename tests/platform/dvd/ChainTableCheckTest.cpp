@@ -68,6 +68,16 @@ TEST(ChainTableCheck, TablesAndChainsPastTheFilesEndAreRefused)
          }},
         {"a chain's cells run past the end",
          [](QByteArray& ifo) { ifo[firstMenuChain(ifo) + 3] = char(0xFF); put16(ifo, firstMenuChain(ifo) + 0xE8, 0xFF00); }},
+        {"the first-play chain's commands run past the end",
+         [](QByteArray& ifo) {
+             const qint64 chain = at32(ifo, 0x84);
+             put16(ifo, chain + qFromBigEndian<quint16>(ifo.constData() + chain + 0xE4), 0xFF01);
+         }},
+        {"a chain has more than 255 commands",
+         [](QByteArray& ifo) {
+             const qint64 chain = firstMenuChain(ifo);
+             put16(ifo, chain + qFromBigEndian<quint16>(ifo.constData() + chain + 0xE4) + 2, 256);
+         }},
         {"a chain's commands run past the end",
          [](QByteArray& ifo) {
              const qint64 chain = firstMenuChain(ifo);

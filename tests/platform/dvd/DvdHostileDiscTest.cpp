@@ -41,10 +41,16 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
     } cases[] = {
         // A broken set-register command in the video manager's menu sends
         // libdvdnav into a title-set menu whose fallback links to itself: it
-        // looped for good inside its first read, holding the player.
+        // looped for good inside its first read, holding the player. (The
+        // found file was also cut short; its tail is the authored one here,
+        // so that the probe passes it and the navigator's start is what is tried.)
         {"menu-fallback-loop.fuzz", "a menu whose fallback links to itself", nullptr},
         // libdvdread read through a null pointer reading the menu tables.
         {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
+        // libdvdread freed the commands of a first-play chain it could not read twice.
+        {"first-play-commands-past-the-end.fuzz", "first-play commands past the file's end", "VIDEO_TS.IFO"},
+        // A title set's cell address table says it is 1.7 GB long, and libdvdread asked for all of it.
+        {"cell-address-table-of-gigabytes.fuzz", "a cell address table of gigabytes", "VTS_02_0.IFO"},
         // libdvdread read the title set's file as the video manager's and freed its tables twice.
         {"title-set-holding-the-manager.fuzz", "a title set's file holding the video manager's", "VTS_02_0.IFO"},
     };
