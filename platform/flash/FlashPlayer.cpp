@@ -170,9 +170,8 @@ void FlashPlayer::SetMovie(const QString& path)
     startSound();
     d->playingFromLoad = d->playOnLoad;
     d->framing.resetZoom();
-    d->running->start();
-    if (d->output)
-        d->output->dropQueued();  // the silence mixed while loading: the movie's sound starts now
+    // The silence mixed while loading goes: the movie's sound starts now.
+    jumpWithSound([this] { d->running->start(); });
     update();
     emit frameChanged(0);
     if (d->running->frameCount() > 0)
@@ -266,9 +265,7 @@ void FlashPlayer::GotoFrame(long frame)
         return;
     const long last = d->running->frameCount() - 1;
     const int before = d->running->currentFrame();
-    d->running->gotoRootFrame(static_cast<int>(std::clamp(frame, 0L, last)));
-    if (d->output)
-        d->output->dropQueued();
+    jumpWithSound([&] { d->running->gotoRootFrame(static_cast<int>(std::clamp(frame, 0L, last))); });
     if (d->running->isPlaying())
         d->clock.restart();
     update();
@@ -402,6 +399,14 @@ bool FlashPlayer::isOnArgument(const QString& argument)
 {
     const QString text = argument.trimmed();
     return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
+void FlashPlayer::jumpWithSound(const std::function<void()>& jump)
+{
+    if (d->output)
+        d->output->dropQueued(jump);
+    else
+        jump();
 }
 
 int FlashPlayer::ticksDue() const

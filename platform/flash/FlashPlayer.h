@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -126,6 +127,8 @@ private:
     // The arrow, a hand over an active button, or none after Mouse.hide().
     void updatePointerShape();
     void startSound();
+    // Makes `jump` (a start, a goto) and drops the sound mixed before it, as one step.
+    void jumpWithSound(const std::function<void()>& jump);
     int ticksDue() const;
     void onTick();
     void sendPointer(const QPointF& viewPos, bool buttonDown);

@@ -61,9 +61,11 @@ void SoundOutput::setPaused(bool paused)
     m_out.setPaused(paused);
 }
 
-void SoundOutput::dropQueued()
+void SoundOutput::dropQueued(const std::function<void()>& jump)
 {
     std::lock_guard lock(m_feeding);
+    if (jump)
+        jump();
     m_out.reset();
     m_sound.restartCount();
 }

@@ -3,6 +3,7 @@
 #include "platform/audioout/AudioOut.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,8 +26,10 @@ public:
     // A paused output is silent at once and its clock stands.
     void setPaused(bool paused);
     bool isPaused() const { return m_out.isPaused(); }
-    // Drops everything mixed but not yet heard: after a jump, the new place is heard at once.
-    void dropQueued();
+    // Drops everything mixed but not yet heard: after a jump, the new place is
+    // heard at once. A `jump` given (a start, a goto) is made while nothing is
+    // mixed, so none of the new place's sound is mixed and then dropped.
+    void dropQueued(const std::function<void()>& jump = {});
     void setVolume(double gain) { m_out.setVolume(gain); }
     void setBalance(double balance) { m_out.setBalance(balance); }
     bool isSilent() const { return m_out.isSilent(); }
