@@ -74,7 +74,8 @@ TEST(FlashPlayerSound, AMovieWithoutSoundIsHeardOnceItLoadsOneWithSound)
     player.SetMovie(dir.filePath(QStringLiteral("main.swf")));
     EXPECT_FALSE(player.playsSound());
     ASSERT_TRUE(WaitUntil([&] { return player.playsSound(); }, 5000));
-    WaitUntil([] { return false; }, 300);
+    // The server may take a while to start the new stream.
+    ASSERT_TRUE(WaitUntil([&] { return player.soundSamplesHeard() > 44100 / 5; }, 10000));
     EXPECT_GT(SoundMovies::rms(recordSink(500)), 1000);
 }
 
