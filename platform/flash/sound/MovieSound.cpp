@@ -98,12 +98,22 @@ MovieSound::Library& MovieSound::libraryOf(const DisplayObject& clip)
 // started play on, as they hold their own samples.
 void MovieSound::forgetUnshownLibraries()
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_others, [this](const auto& other) {
-        const Library* library = other.second.get();
-        return library->movie.use_count() == 1 &&
-               std::none_of(m_waiting.begin(), m_waiting.end(), [library](const Waiting& w) { return w.library == library; });
-    });
+    std::vector<std::unique_ptr<Library>> gone;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_others.begin(); it != m_others.end();) {
+            const Library* library = it->second.get();
+            const bool waitedFor = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                               [library](const Waiting& w) { return w.library == library; });
+            if (library->movie.use_count() > 1 || waitedFor) {
+                ++it;
+                continue;
+            }
+            gone.push_back(std::move(it->second));
+            it = m_others.erase(it);
+        }
+    }
+    // Freed outside the lock: a decoder still at work finishes its sound first, and the mixing goes on meanwhile.
 }
 
 uint32_t MovieSound::keyOf(const DisplayObject& clip)

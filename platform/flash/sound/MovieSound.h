@@ -98,7 +98,7 @@ private:
     std::shared_ptr<const SwfMovie> m_movie;
     Decoding m_decoding;
     Library m_own;
-    // Movies loaded or imported, by their movie; numbered from 1 on, never twice in a row.
+    // Movies loaded or imported, by their movie; numbered 1 to 65535 in turn.
     std::map<const SwfMovie*, std::unique_ptr<Library>> m_others;
     uint32_t m_lastLibrary = 0;
     const DisplayTimeline* m_rootTimeline;

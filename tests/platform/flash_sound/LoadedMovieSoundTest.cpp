@@ -4,6 +4,10 @@
 
 #include "SoundMovies.h"
 
+#include "platform/flash/ScriptedMovie.h"
+#include "platform/flash/player/MovieFolderFiles.h"
+#include "platform/flash/sound/MovieSound.h"
+#include "platform/flash/swf/SwfParser.h"
 #include "tests/platform/flash_avm1/ScriptText.h"
 #include "tests/support/ActionAssembler.h"
 #include "tests/support/SwfInteractive.h"
@@ -20,7 +24,8 @@ using namespace SoundMovies;
 
 namespace {
 
-constexpr uint16_t kDefineSound = 14, kStartSound = 15, kStreamHead = 18, kStreamBlock = 19, kDoAction = 12;
+constexpr uint16_t kDefineSound = 14, kStartSound = 15, kStreamHead = 18, kStreamBlock = 19, kDoAction = 12,
+                   kDefineShape3 = 32, kDefineButton2 = 34, kDefineButtonSound = 17, kStartSound2 = 89;
 constexpr int kRate = 44100;
 constexpr int kTenth = kRate / 10;
 // The levels of the movie's own sound 1, of the loaded movie's sound 1 and of its stream.
@@ -44,6 +49,7 @@ void addTone(SwfWriter& swf, int level)
 
 struct Child {
     bool startsTone = false;  // StartSound of its sound 1 in its first frame
+    bool startsByName = false;  // StartSound2 of "tone" in its first frame
     bool streams = false;     // a stream block in each of its five frames
     QString script;           // in its first frame
 };
@@ -58,6 +64,8 @@ QByteArray childMovie(const Child& child)
     for (int frame = 0; frame < 5; ++frame) {
         if (frame == 0 && child.startsTone)
             swf.tag(kStartSound, startSound(1));
+        if (frame == 0 && child.startsByName)
+            swf.tag(kStartSound2, QByteArray("tone", 5) + QByteArray(1, '\0'));
         if (child.streams)
             swf.tag(kStreamBlock, levelPcm(kTheirStream, kTenth));
         if (frame == 0 && !child.script.isEmpty())
@@ -133,6 +141,7 @@ TEST(LoadedMovieSound, EachMoviesSoundsComeFromItsOwnLibrary)
     };
     const Case cases[] = {
         {"a loaded movie's StartSound", {.startsTone = true}, loadIntoHolder(), {}, {}, {kTheirs}, 0.1},
+        {"a loaded movie's StartSound2 of its export", {.startsByName = true}, loadIntoHolder(), {}, {}, {kTheirs}, 0.1},
         // Its last frame stops it, and its stream with it.
         {"a loaded movie's stream", {.streams = true}, loadIntoHolder(), {}, {}, {kTheirStream}, 0.4},
         {"a movie loaded into level 0", {.startsTone = true}, QStringLiteral("getURL \"child.swf\", \"_level0\"\n"), {}, {},
@@ -180,6 +189,60 @@ TEST(LoadedMovieSound, AnImportedClipPlaysTheSoundsOfItsOwnMovie)
     ASSERT_EQ(left.size(), size_t(kRate));
     EXPECT_EQ(levelsHeard(left), std::vector<int>{kTheirs});
     EXPECT_NEAR(secondsHeard(left), 0.1, 0.002);
+}
+
+// DefineButtonSound: `button` plays `sound` when the pointer rolls over it.
+QByteArray rollOverSound(uint16_t button, uint16_t sound)
+{
+    SwfBitWriter tag;
+    tag.u16(button);
+    tag.u16(0);      // over to idle: none
+    tag.u16(sound);  // idle to over
+    tag.u8(0);       // its SOUNDINFO: plain
+    tag.u16(0);      // over to down: none
+    tag.u16(0);      // down to over: none
+    return tag.data();
+}
+
+// Sound 1 at `level` and button 3 (a 20 px square) that sounds it on roll-over.
+void addSoundingButton(SwfWriter& swf, int level)
+{
+    addTone(swf, level);
+    swf.tag(kDefineShape3, SwfInteractive::square(2, 20, Qt::red));
+    swf.tag(kDefineButton2, SwfInteractive::button(3, 2, 2, {}));
+    swf.tag(kDefineButtonSound, rollOverSound(3, 1));
+}
+
+TEST(LoadedMovieSound, ALoadedMoviesButtonSoundsItsOwnSound)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SwfWriter child(100, 100, 10, 7);
+    addSoundingButton(child, kTheirs);
+    child.tag(26, SwfInteractive::placeNamed(1, 3, QStringLiteral("b"))).showFrame();
+    write(folder.filePath("child.swf"), child.bytes());
+    // The main movie's own button 3 (never shown) sounds its own sound 1; it loads child.swf as level 1.
+    SwfWriter swf(100, 100, 10, 7);
+    addSoundingButton(swf, kOurs);
+    swf.tag(kDoAction, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level1\"\n"))).showFrame();
+    swf.emptyFrames(3);
+    const QString path = folder.filePath("main.swf");
+    write(path, swf.bytes());
+
+    const auto movie = flash::ParseSwf(swf.bytes(), path);
+    flash::ScriptedMovie scripted(movie, path);
+    flash::MovieEnvironment environment;
+    environment.files = flash::MovieFolderFiles(path);
+    scripted.interpreter()->setEnvironment(std::move(environment));
+    flash::MovieSound sound(movie, *scripted.running().root().timeline);
+    scripted.running().setSoundTriggers(&sound);
+    scripted.running().start();
+    scripted.running().tick();                                 // the load is answered
+    scripted.running().pointerMoved(QPointF(200, 200), false);  // over the button, in twips
+    std::vector<int16_t> mixed(2 * size_t(kTenth));
+    sound.mix(mixed.data(), kTenth);
+    EXPECT_EQ(levelsHeard(channel(mixed, 0)), std::vector<int>{kTheirs});
+    EXPECT_NEAR(secondsHeard(channel(mixed, 0)), 0.1, 0.002);
 }
 
 }  // namespace
