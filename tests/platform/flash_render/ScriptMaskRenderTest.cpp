@@ -1,13 +1,17 @@
 // Masks set by scripts (setMask) as painted: where the masked clip shows,
 // that the mask is not drawn itself, how masks are replaced, moved and
-// removed, and alpha masks between clips cached as bitmaps.
+// removed, alpha masks between clips cached as bitmaps, and the repainting
+// a new mask calls for.
 
 #include "tests/platform/flash_avm1/ScriptText.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 
 #include "platform/flash/ScriptedMovie.h"
+#include "platform/flash/player/RunningMovie.h"
+#include "platform/flash/render/FrameDamage.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfInteractive.h"
 #include "tests/support/SwfShapeBuilder.h"
 #include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
@@ -23,6 +27,7 @@ using namespace script;
 constexpr int px = 20;
 constexpr uint16_t DoAction = 12;
 constexpr uint16_t PlaceObject2 = 26;
+constexpr uint16_t DefineSprite = 39;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
@@ -152,6 +157,36 @@ TEST(ScriptMaskRender, AlphaCountsOnlyWhenMaskAndMaskedAreCachedAsBitmaps)
     };
     for (const Case& c : cases)
         expectProbes(c);
+}
+
+TEST(ScriptMaskRender, ANewMaskRepaintsWhatItHides)
+{
+    // Frame 1: "red" fills the stage under "m", a square of 30..70, both from
+    // the timeline; frame 2 masks red with m, which hides red outside 30..70.
+    SwfWriter swf(100, 100, 12.0, 8);
+    SwfShapeBuilder full;
+    full.fill1(full.solidFill(kRed)).rect(0, 0, 100 * px, 100 * px);
+    swf.tag(full.tagCode(), full.body(1, 0, 100 * px, 0, 100 * px));
+    swf.tag(DefineSprite, SwfTagBuilder::sprite(2, {{{PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 1})}}}));
+    SwfShapeBuilder square;
+    square.fill1(square.solidFill(kBlack)).rect(30 * px, 30 * px, 40 * px, 40 * px);
+    swf.tag(square.tagCode(), square.body(3, 30 * px, 70 * px, 30 * px, 70 * px));
+    swf.tag(DefineSprite, SwfTagBuilder::sprite(4, {{{PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 3})}}}));
+    swf.tag(PlaceObject2, SwfInteractive::placeNamed(1, 2, QStringLiteral("red")));
+    swf.tag(PlaceObject2, SwfInteractive::placeNamed(2, 4, QStringLiteral("m")));
+    swf.showFrame();
+    swf.tag(DoAction, assembleActions(call("red.setMask", {"@m"}) + QStringLiteral("stop\n")));
+    swf.showFrame();
+    flash::ScriptedMovie movie(flash::ParseSwf(swf.bytes()), QStringLiteral("test movie"));
+    movie.running().start();
+    const QTransform stageToDevice = QTransform::fromScale(1 / 20.0, 1 / 20.0);
+    const QRect view(0, 0, 100, 100);
+    flash::FrameDamage damage;
+    damage.record(movie.running().root().children, stageToDevice, view);
+    movie.running().tick();
+    const QRegion changed = damage.since(movie.running().root().children, nullptr, stageToDevice, view);
+    EXPECT_TRUE(changed.contains(QPoint(10, 10)));
+    EXPECT_TRUE(changed.contains(QPoint(50, 50)));
 }
 
 }  // namespace
