@@ -21,7 +21,7 @@ DisplayObject::DisplayObject(Type t, int d, std::shared_ptr<const Character> c, 
 
 DisplayObject::~DisplayObject()
 {
-    // Whatever it holds unlinks itself in turn, before the objects it is linked to go.
+    // Its links go with it; each object it holds drops its own as it goes in turn.
     setScriptMask(nullptr);
     if (maskedObject)
         maskedObject->setScriptMask(nullptr);

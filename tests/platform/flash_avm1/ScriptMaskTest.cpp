@@ -41,7 +41,8 @@ QString hitTest(const QString& clip, int x, int y, bool shapeFlag = true)
 }
 
 // A 100 x 100 SWF `version` stage. Its timeline holds "t", a sprite filling
-// the stage, under a timeline mask covering 0..30 x 0..30. Scripts add
+// the stage, under a timeline mask covering 0..30 x 0..30 ("tm", a sprite at
+// depth 1, which scripts reach at depth -16383). Scripts add
 // "a" (0..50 x 0..50), "b" (50..100 x 0..50), the masks "m" (20..40 x 20..40)
 // and "m3" (0..10 x 0..10), and "holder" with "inner" (0..50 x 60..100) and its
 // mask "m2" (0..20 x 60..80); then `script` runs.
@@ -55,9 +56,10 @@ QByteArray maskStage(const QString& script, int version = 8)
     SwfShapeBuilder corner;
     corner.fill1(corner.solidFill(Qt::black)).rect(0, 0, 30 * px, 30 * px);
     swf.tag(corner.tagCode(), corner.body(3, 0, 30 * px, 0, 30 * px));
-    swf.tag(PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 3, .clipDepth = 2}));
+    swf.tag(DefineSprite, SwfTagBuilder::sprite(4, {{{PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 3})}}}));
+    swf.tag(PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 4, .clipDepth = 2}));
     swf.tag(PlaceObject2, SwfInteractive::placeNamed(2, 2, QStringLiteral("t")));
-    const QString setUp = square("_root", "a", 1, 0, 0, 50) + square("_root", "b", 2, 50, 0, 50)
+    const QString setUp = setCall("tm", "_root.getInstanceAtDepth", {"-16383"}) + square("_root", "a", 1, 0, 0, 50) + square("_root", "b", 2, 50, 0, 50)
                           + square("_root", "m", 3, 20, 20, 20) + square("_root", "m3", 4, 0, 0, 10)
                           + call("_root.createEmptyMovieClip", {"\"holder\"", "5"})
                           + square("holder", "inner", 1, 0, 60, 50) + square("_root", "m2", 6, 0, 60, 20);
@@ -117,6 +119,9 @@ TEST(ScriptMask, HitTestWithTheShapeFlagSeesOnlyWhatMasksShow)
          hitTest("t", 10, 10) + hitTest("t", 50, 50) + call("t.setMask", {"@m"}) + hitTest("t", 10, 10)
              + hitTest("t", 35, 35) + call("t.setMask", {"null"}) + hitTest("t", 10, 10) + hitTest("t", 35, 35),
          {"true", "false", "false", "true", "true", "false"}},
+        {"a timeline mask given a mask of its own masks nothing on its timeline any more",
+         call("tm.setMask", {"@m3"}) + hitTest("t", 50, 50) + hitTest("tm", 5, 5) + hitTest("tm", 20, 20),
+         {"true", "true", "false"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(traced(maskStage(c.script)).toStdString(), c.expected.join(QStringLiteral(" | ")).toStdString()) << c.name;
