@@ -72,11 +72,12 @@ int frameArgument(Interpreter& vm, DisplayObject& clip, const Value& frame)
         bool isNumber = false;
         const int n = frame.string.toInt(&isNumber);
         if (isNumber)
-            return n - 1;
+            return n > 0 ? n - 1 : -1;
         return clip.timeline ? clip.timeline->frameOfLabel(frame.string) : -1;
     }
+    // A timeline holds at most 65535 frames: beyond that a number names none.
     const double n = vm.toNumber(frame);
-    return std::isfinite(n) ? static_cast<int>(n) - 1 : -1;
+    return n >= 1 && n <= 65535 ? static_cast<int>(n) - 1 : -1;
 }
 
 void gotoAnd(Interpreter& vm, DisplayObject& clip, const Value& frame, bool play)

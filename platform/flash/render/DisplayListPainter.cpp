@@ -873,7 +873,11 @@ void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style
     pen.setCapStyle(style.cap);
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
-    const QPainterPath path = StrokeStyle::closedWhereMeeting(line.path, style);
+    if (!line.meetingClosedMade) {
+        line.meetingClosed = StrokeStyle::closedWhereMeeting(line.path, style);
+        line.meetingClosedMade = true;
+    }
+    const QPainterPath& path = line.meetingClosed;
     if (!style.pixelHinting) {
         m_painter.strokePath(path, pen);
         return;
