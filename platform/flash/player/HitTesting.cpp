@@ -118,7 +118,7 @@ bool showsThroughMasks(RunningMovie& movie, const DisplayObject& object,
                        [&](const DisplayObject* mask) { return maskCovers(movie, *mask, stagePoint); });
 }
 
-// Drops from `masks` those that end below `depth`, then adds `object` when it is a mask.
+// Drops from `masks` those ending below `object`, then adds `object` when it is a mask.
 void trackTimelineMasks(std::vector<const DisplayObject*>& masks, const DisplayObject& object)
 {
     std::erase_if(masks, [&](const DisplayObject* mask) { return mask->clipDepth < object.depth; });

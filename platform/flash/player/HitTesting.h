@@ -18,8 +18,9 @@ QTransform worldOf(const DisplayObject& object);
 // and attached bitmaps (across their rectangles), and those of its visible
 // children (shapes of a nine-sliced clip where the slices draw them), the hit
 // area of a button. Hidden objects and the masks among the children take no
-// part; what a mask hides is not hit, be it the object's own mask (a script's
-// or the timeline's), a mask of a clip holding it, or one inside it.
+// part (`object` itself is tested when it is a mask, hidden or not); what a
+// mask hides is not hit, be it the object's own mask (a script's or the
+// timeline's), a mask of a clip holding it, or one inside it.
 bool covers(RunningMovie& movie, const DisplayObject& object, QPointF stagePoint);
 // Whether `stagePoint` lies on what `object` shows itself, its children left out, where its masks let it show.
 bool showsOwnContentAt(RunningMovie& movie, const DisplayObject& object, QPointF stagePoint);
