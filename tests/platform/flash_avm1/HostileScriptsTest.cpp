@@ -86,4 +86,20 @@ TEST(HostileScripts, NumbersBeyondAnIntAsIndexDepthOrFrameAreHarmless)
     EXPECT_EQ(lines, QStringList{QStringLiteral("went on")});
 }
 
+// A frame whose actions Call that same frame nests without end; like a
+// function calling itself, it is stopped at the nesting limit and the movie
+// goes on.
+TEST(HostileScripts, AFrameCallingItselfIsStoppedAtTheNestingLimit)
+{
+    SwfWriter swf(100, 100, 12.0, 6);  // undefined counts as 0
+    swf.tag(DoAction, assembleActions("push \"depth\", \"depth\"\ngetVariable\nincrement\nsetVariable\n"
+                                      "push 1\ncall"));
+    swf.showFrame();
+    swf.tag(DoAction, assembleActions("push \"depth\"\ngetVariable\ntrace\nstop"));
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.run(1);
+    EXPECT_EQ(movie.lines, QStringList{QString::number(flash::avm1::Interpreter::kMaxCallDepth)});
+}
+
 }  // namespace
