@@ -466,10 +466,15 @@ void CPlayerDlg::SetPreferredVideoSize(int height, int width)
     m_preferredVideoWidth = std::max(width, kMinimumVideoWidth);
 }
 
+// The medium's length changed while it plays (another DVD title, a movie
+// loaded in place of the first): the counter's total follows the slider.
 void CPlayerDlg::SetSeekRange(int maximum)
 {
     m_seekSlider->setRange(0, maximum);
     m_seekSlider->setValue(0);
+    SetSeekPageSize(maximum);
+    if (m_statusPanel)
+        m_statusPanel->SetTotal(maximum);
 }
 
 void CPlayerDlg::EnableSeekSlider(bool enabled)

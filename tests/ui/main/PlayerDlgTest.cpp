@@ -279,6 +279,20 @@ TEST_F(PlayerDlgTest, AFlashPlayRequestPlaysAndTheCounterFollows)
         << Counter().toStdString();
 }
 
+// A movie loaded in place of the first (or another DVD title) changes the
+// length while it plays: slider and counter follow.
+TEST_F(PlayerDlgTest, ANewLengthWhilePlayingReachesSliderAndCounter)
+{
+    session.settings.forwardType = 1;
+    session.settings.forwardPercentValue = 10;
+    Request(MEDIA_FLASH, Movie(QStringLiteral("first.swf"), 340, 12.0));
+    dialog->SetSeekRange(50);
+    dialog->OnPositionChanged(5);
+    EXPECT_EQ(Seek()->maximum(), 50);
+    EXPECT_EQ(Seek()->pageStep(), 5);
+    EXPECT_EQ(Counter(), QStringLiteral("5 / 50"));
+}
+
 TEST_F(PlayerDlgTest, AMovieThatEndsAsksThePlaylistForTheNextItem)
 {
     Request(MEDIA_FLASH, Movie(QStringLiteral("short.swf"), 12, 60.0));
