@@ -159,7 +159,7 @@ std::vector<Value> ActionRunner::popArgs()
 {
     const double count = m_vm.toNumber(pop());
     std::vector<Value> args;
-    const size_t n = std::isfinite(count) && count > 0 ? std::min<size_t>(static_cast<size_t>(count), m_a.stack.size()) : 0;
+    const size_t n = count > 0 ? static_cast<size_t>(std::min(count, double(m_a.stack.size()))) : 0;
     args.reserve(n);
     for (size_t i = 0; i < n; ++i)
         args.push_back(pop());

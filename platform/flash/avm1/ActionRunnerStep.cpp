@@ -200,7 +200,7 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
     case 0x35: {  // MBStringExtract
         const double count = number(pop()), index = number(pop());
         const QString s = text(pop());
-        const qsizetype from = std::isfinite(index) ? std::max<qsizetype>(static_cast<qsizetype>(index) - 1, 0) : 0;
+        const qsizetype from = std::isfinite(index) ? static_cast<qsizetype>(std::clamp(index - 1, 0.0, 1e9)) : 0;
         const qsizetype n = std::isfinite(count) && count >= 0 ? static_cast<qsizetype>(std::min(count, 1e9)) : s.size();
         push(Value(s.mid(from, n)));
         break;
@@ -410,7 +410,7 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
     case 0x43: {  // InitObject
         const double count = number(pop());
         Object* object = m_vm.newObject();
-        const size_t n = std::isfinite(count) && count > 0 ? std::min<size_t>(static_cast<size_t>(count), m_a.stack.size() / 2) : 0;
+        const size_t n = count > 0 ? static_cast<size_t>(std::min(count, double(m_a.stack.size() / 2))) : 0;
         for (size_t i = 0; i < n; ++i) {
             const Value value = pop();
             object->set(text(pop()), value);

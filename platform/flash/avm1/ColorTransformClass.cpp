@@ -38,7 +38,7 @@ void store(Interpreter& vm, const Value& self, const Channels& c)
 
 int32_t offsetByte(double offset)
 {
-    return std::isfinite(offset) ? static_cast<int32_t>(offset) & 0xFF : 0;
+    return wrappedInt32(offset) & 0xFF;
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ struct Reader {
         const std::vector<double> colors = numbers("colors"), alphas = numbers("alphas"), ratios = numbers("ratios");
         const size_t count = std::min({colors.size(), alphas.size(), ratios.size(), size_t(16)});
         for (size_t i = 0; i < count; ++i) {
-            const auto rgb = std::isfinite(colors[i]) ? static_cast<QRgb>(static_cast<int64_t>(colors[i])) : 0u;
+            const auto rgb = static_cast<QRgb>(wrappedInt32(colors[i]));
             QColor c = QColor::fromRgb(rgb | 0xFF000000u);
             c.setAlphaF(std::isfinite(alphas[i]) ? std::clamp(alphas[i], 0.0, 1.0) : 0.0);
             f.gradient.append({std::isfinite(ratios[i]) ? std::clamp(ratios[i], 0.0, 255.0) / 255.0 : 0.0, c});

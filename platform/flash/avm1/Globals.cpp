@@ -382,12 +382,12 @@ void installString(Interpreter& vm)
     method(vm, proto, "indexOf", [self](Interpreter& vm, const Value& v, Args& args) {
         const double from = args.size() > 1 ? vm.toNumber(args[1]) : 0;
         return Value(static_cast<double>(self(vm, v).indexOf(vm.toString(arg(args, 0)),
-                                                               std::isfinite(from) ? static_cast<qsizetype>(std::max(0.0, from)) : 0)));
+                                                               std::isfinite(from) ? static_cast<qsizetype>(std::clamp(from, 0.0, 1e9)) : 0)));
     });
     method(vm, proto, "lastIndexOf", [self](Interpreter& vm, const Value& v, Args& args) {
         const double from = args.size() > 1 ? vm.toNumber(args[1]) : -1;
         return Value(static_cast<double>(self(vm, v).lastIndexOf(vm.toString(arg(args, 0)),
-                                                                   std::isfinite(from) ? static_cast<qsizetype>(from) : -1)));
+                                                                   std::isfinite(from) ? static_cast<qsizetype>(std::clamp(from, -1.0, 1e9)) : -1)));
     });
     method(vm, proto, "substr", [self](Interpreter& vm, const Value& v, Args& args) {
         const QString s = self(vm, v);

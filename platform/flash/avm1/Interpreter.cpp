@@ -405,11 +405,7 @@ bool Interpreter::toBoolean(const Value& value) const
 
 int32_t Interpreter::toInt32(const Value& value)
 {
-    const double n = toNumber(value);
-    if (!std::isfinite(n))
-        return 0;
-    const double wrapped = std::fmod(std::trunc(n), 4294967296.0);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped)));
+    return wrappedInt32(toNumber(value));
 }
 
 Object* Interpreter::toObject(const Value& value)

@@ -186,7 +186,7 @@ void installProperties(Interpreter& vm, Object* proto)
     property(
         vm, proto, "hscroll", [](Interpreter&, DisplayObject&, TextField& f) { return Value(std::round(f.hscroll / kTwips)); },
         [](Interpreter& vm, DisplayObject&, TextField& f, const Value& v) {
-            f.hscroll = std::clamp(vm.toInt32(v) * static_cast<int>(kTwips), 0, f.maxHScroll());
+            f.hscroll = static_cast<int>(std::clamp(vm.toInt32(v) * double(kTwips), 0.0, double(f.maxHScroll())));
         });
     property(vm, proto, "maxhscroll",
              [](Interpreter&, DisplayObject&, TextField& f) { return Value(std::ceil(f.maxHScroll() / kTwips)); });

@@ -6,6 +6,14 @@
 
 namespace flash::avm1 {
 
+int32_t wrappedInt32(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped)));
+}
+
 QString numberToString(double value)
 {
     if (std::isnan(value))

@@ -38,6 +38,9 @@ struct Value {
 // The format's number to text: integers without a point, others with up to
 // 15 significant digits, exponents from 1e21 and below 1e-5.
 QString numberToString(double value);
+// A number as a 32-bit integer the way scripts convert one: cut to a whole
+// number, wrapped modulo 2^32; NaN and the infinities are 0.
+int32_t wrappedInt32(double value);
 // Text to number as scripts read it: decimal with optional sign, point and
 // exponent, or hexadecimal after "0x"; anything else is NaN. Blank is NaN.
 double stringToNumber(const QString& text, int swfVersion);

@@ -67,10 +67,10 @@ TEST(HostileScripts, ScriptsThatQueueEachOtherForeverAreStoppedByTheTimeLimit)
     EXPECT_TRUE(warnings.first().contains(QLatin1String("ran longer"))) << warnings.first().toStdString();
 }
 
-// Property indexes, depths and frame numbers that are NaN or far beyond an
-// int are read as Flash reads them, without an undefined conversion (the
-// sanitizer pass stops on one), and the script goes on.
-TEST(HostileScripts, NumbersBeyondAnIntAsIndexDepthOrFrameAreHarmless)
+// Property indexes, depths, frame numbers, argument counts and string
+// positions that are NaN or far beyond an int are read without an undefined
+// conversion (the sanitizer pass stops on one), and the script goes on.
+TEST(HostileScripts, NumbersBeyondAnIntAsIndexDepthFrameOrCountAreHarmless)
 {
     const QStringList lines = traceOf(QStringLiteral(
         "push 1, \"a\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
@@ -82,6 +82,11 @@ TEST(HostileScripts, NumbersBeyondAnIntAsIndexDepthOrFrameAreHarmless)
         "push \"-2147483648\"\ngotoFrame2\n"
         "push -1e300, 1, \"a\"\ngetVariable\npush \"gotoAndStop\"\ncallMethod\npop\n"
         "push \"-2147483648\", 1, \"a\"\ngetVariable\npush \"gotoAndPlay\"\ncallMethod\npop\n"
+        "push 1e300, \"escape\"\ncallFunction\npop\n"
+        "push 1e300\ninitObject\npop\n"
+        "push \"abc\", 1e300, 1e300\nstringExtract\npop\n"
+        "push 1e300, \"b\", 2, \"abc\", \"indexOf\"\ncallMethod\npop\n"
+        "push -1e300, \"b\", 2, \"abc\", \"lastIndexOf\"\ncallMethod\npop\n"
         "push \"went on\"\ntrace"));
     EXPECT_EQ(lines, QStringList{QStringLiteral("went on")});
 }
