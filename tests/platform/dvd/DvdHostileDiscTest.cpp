@@ -1,6 +1,10 @@
 // Discs made from what fuzz_dvd_ifo found: each input's first byte picks the
 // information file of the menu disc it replaces (with its backup copy), as
-// the fuzz target does, and the rest is that file's new content.
+// the fuzz target does, and the rest is that file's new content. Each input
+// is the found one made as small as it goes while it still shows its fault
+// without the guard against it: the authored file cut after the tables that
+// matter, with the optional tables it no longer holds unnamed, and only the
+// damaged bytes that make the fault.
 
 #include "tests/platform/dvd/DvdFixture.h"
 
@@ -39,20 +43,27 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
         const char* what;
         const char* refusedByProbeNaming;  // null: the probe passes it, the navigator's first start refuses it
     } cases[] = {
-        // A broken set-register command in the video manager's menu sends
-        // libdvdnav into a title-set menu whose fallback links to itself: it
-        // looped for good inside its first read, holding the player. (The
-        // found file was also cut short; its tail is the authored one here,
-        // so that the probe passes it and the navigator's start is what is tried.)
+        // A set-register command of the video manager's menu that one
+        // damaged byte gives a comparison and a link: libdvdnav's virtual
+        // machine looped for good inside its first read, holding the player.
         {"menu-fallback-loop.fuzz", "a menu whose fallback links to itself", nullptr},
-        // libdvdread read through a null pointer reading the menu tables.
+        // The video manager's menus in a table that says it holds 116
+        // chains where it holds one: libdvdread read through a null pointer.
         {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
-        // libdvdread freed the commands of a first-play chain it could not read twice.
+        // A first-play chain that says it has 65,281 pre-commands: libdvdread
+        // freed the commands it could not read twice.
         {"first-play-commands-past-the-end.fuzz", "first-play commands past the file's end", "VIDEO_TS.IFO"},
         // A title set's cell address table says it is 1.7 GB long, and libdvdread asked for all of it.
         {"cell-address-table-of-gigabytes.fuzz", "a cell address table of gigabytes", "VTS_02_0.IFO"},
-        // libdvdread read the title set's file as the video manager's and freed its tables twice.
+        // Title set 2's file is the first sector of the video manager's, whose
+        // title search table lies past its end: libdvdread read it as the
+        // video manager's and freed the table twice.
         {"title-set-holding-the-manager.fuzz", "a title set's file holding the video manager's", "VTS_02_0.IFO"},
+        // A title set's table of parts of titles named 96 GB into its 2 KB
+        // file: libdvdread read bytes of the file's start as the table and
+        // asked for the 1.2 GB they said it held.
+        {"part-of-title-table-far-past-the-end.fuzz", "a table of parts of titles far past the file's end",
+         "VTS_02_0.IFO"},
     };
     for (const auto& hostile : cases) {
         SCOPED_TRACE(hostile.what);
