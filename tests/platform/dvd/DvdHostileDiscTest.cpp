@@ -8,6 +8,7 @@
 
 #include "tests/platform/dvd/DvdFixture.h"
 
+#include "platform/dvd/ChainTableCheck.h"
 #include "platform/dvd/DvdDiscInfo.h"
 
 #include <QElapsedTimer>
@@ -17,12 +18,18 @@ using namespace dvd;
 
 namespace {
 
-QString hostileDisc(const QTemporaryDir& scratch, const QString& input)
+QByteArray hostileInput(const QString& input)
 {
     QFile file(qEnvironmentVariable("KORVANE_SOURCE_DIR") + QStringLiteral("/tests/platform/dvd/hostile/") + input);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.isEmpty());
+    return bytes;
+}
+
+QString hostileDisc(const QTemporaryDir& scratch, const QString& input)
+{
+    const QByteArray bytes = hostileInput(input);
     const char* const files[] = {"VIDEO_TS", "VTS_01_0", "VTS_02_0"};
     const QString damaged = QLatin1String(files[quint8(bytes.at(0)) % std::size(files)]);
     const QString disc = copyDvdFixture(QStringLiteral("menu"), scratch);
@@ -46,7 +53,7 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
         // A set-register command of the video manager's menu that one
         // damaged byte gives a comparison and a link: libdvdnav's virtual
         // machine looped for good inside its first read, holding the player.
-        {"menu-fallback-loop.fuzz", "a menu whose fallback links to itself", nullptr},
+        {"menu-command-loop.fuzz", "a menu command that loops the navigator", nullptr},
         // The video manager's menus in a table that says it holds 116
         // chains where it holds one: libdvdread read through a null pointer.
         {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
@@ -83,6 +90,17 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
         EXPECT_EQ(driver.renderResult(), S_FALSE);
         EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
         EXPECT_LT(clock.elapsed(), 30000);
+    }
+}
+
+// Tables that ask libdvdread for gigabytes: it is granted them as untouched
+// memory and refuses the disc afterwards by itself, so the disc's refusal
+// alone does not show the check; the check itself refuses their file.
+TEST(DvdHostileDisc, TablesAskingForGigabytesAreRefusedBeforeTheyAreRead)
+{
+    for (const char* input : {"cell-address-table-of-gigabytes.fuzz", "part-of-title-table-far-past-the-end.fuzz"}) {
+        SCOPED_TRACE(input);
+        EXPECT_FALSE(ChainTableCheck::isReadable(hostileInput(QLatin1String(input)).mid(1)));
     }
 }
 
