@@ -36,7 +36,9 @@ trap 'rm -rf "$seeds"' EXIT
 QT_QPA_PLATFORM=offscreen "$build/fuzz-bin/make_fuzz_seeds" "$seeds"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# Leaks are looked for after each input, not at exit: a target's Qt application
+# is torn down after Qt's per-thread storage, which leaves its font caches behind.
+export ASAN_OPTIONS=detect_leaks=1:leak_check_at_exit=0:allocator_may_return_null=1
 export LSAN_OPTIONS=suppressions=$here/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mode=()

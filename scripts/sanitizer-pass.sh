@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # The sanitizer pass of the test command: the unit test suites of the code
 # that reads outside data (movies and their scripts, settings stores,
-# playlists, bookmark files, DVD information files and streams) and of the
-# engine, built with AddressSanitizer, UndefinedBehaviorSanitizer and
-# LeakSanitizer into a build folder of their own (only what these suites
-# need; ccache keeps rebuilds short), then run under them in the same test
-# environment as the other tests. Any report fails its test.
+# playlists, bookmark files, DVD information files and streams, HTTP
+# responses) and of the engine, built with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer into a build folder of their
+# own (only what these suites need; ccache keeps rebuilds short), then run
+# under them in the same test environment as the other tests. Any report
+# fails its test.
 #   scripts/sanitizer-pass.sh <build folder>
-# Not yet here: net_tests and app_tests, which link the whole program
-# (korvane_app) and were not yet measured under the sanitizers against CI's
-# time; the whole-program, window, desktop and sound-mixer suites, which
-# exercise Qt widgets, the desktop and the sound server rather than outside
-# data.
+# Not yet here: net_tests (the version check in the program) and app_tests,
+# which link the whole program (korvane_app) and were not yet measured under
+# the sanitizers against CI's time; the whole-program, window, desktop and
+# sound-mixer suites, which exercise Qt widgets, the desktop and the sound
+# server rather than outside data.
 set -euo pipefail
 build=${1:?usage: sanitizer-pass.sh <build folder>}
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
 suites=(flash_core_tests flash_render_tests flash_avm1_tests registry_tests playlist_tests test_ui_bookmarks
-        dvd_tests engine_text_test engine_player_test)
+        dvd_tests engine_text_test engine_player_test net_http_tests)
 
 cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${suites[@]}"

@@ -15,6 +15,9 @@ namespace flash::avm1 {
 namespace {
 
 constexpr unsigned kStepsBetweenClockChecks = 4096;
+// A timeline holds at most 65535 frames; numbers far beyond that name no
+// frame, and leaving them out keeps the frame arithmetic within an int.
+constexpr double kFarBeyondAnyFrame = 1e9;
 
 QString readString(SwfBitReader& reader, int version)
 {
@@ -302,13 +305,15 @@ void ActionRunner::gotoLabelOrFrame(const Value& frame, bool play, int bias)
             return;
         bool isNumber = false;
         const int number = text.toInt(&isNumber);
+        if (isNumber && std::abs(double(number)) >= kFarBeyondAnyFrame)
+            return;
         const int target = isNumber ? number - 1 : clip->timeline->frameOfLabel(text);
         if (target >= 0)
             gotoFrame(clip, target + bias, play);
         return;
     }
     const double number = m_vm.toNumber(frame);
-    if (std::isfinite(number))
+    if (std::abs(number) < kFarBeyondAnyFrame)
         gotoFrame(clip, static_cast<int>(number) - 1 + bias, play);
 }
 

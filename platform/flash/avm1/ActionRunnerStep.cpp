@@ -230,7 +230,7 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
     case 0x1C: push(getVariable(text(pop()))); break;  // GetVariable
     case 0x1D: { const Value value = pop(); setVariable(text(pop()), value); break; }  // SetVariable
     case 0x22: {  // GetProperty
-        const int index = static_cast<int>(number(pop()));
+        const int index = m_vm.toInt32(pop());
         const Value target = pop();
         const QString path = text(target);
         DisplayObject* clip = path.isEmpty() ? targetClip() : m_vm.resolveTarget(target, targetClip());
@@ -242,7 +242,7 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
     }
     case 0x23: {  // SetProperty
         const Value value = pop();
-        const int index = static_cast<int>(number(pop()));
+        const int index = m_vm.toInt32(pop());
         const Value target = pop();
         DisplayObject* clip = text(target).isEmpty() ? targetClip() : m_vm.resolveTarget(target, targetClip());
         if (clip)
@@ -250,13 +250,13 @@ ActionRunner::Flow ActionRunner::step(uint8_t action, std::span<const uint8_t> d
         break;
     }
     case 0x24: {  // CloneSprite
-        const double depth = number(pop());
+        const int depth = m_vm.toInt32(pop());
         const QString name = text(pop());
         const Value source = pop();
         DisplayObject* original = m_vm.resolveTarget(source, targetClip());
-        if (original && original->parent && std::isfinite(depth)) {
+        if (original && original->parent) {
             DisplayObject* copy = m_vm.movie().createChild(*original->parent, original->characterId,
-                                                           static_cast<int>(depth), name);
+                                                           depth, name);
             if (copy) {
                 copy->matrix = original->matrix;
                 copy->colorTransform = original->colorTransform;

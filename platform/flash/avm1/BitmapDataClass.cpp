@@ -3,6 +3,7 @@
 // would refuse (a side over 2880 pixels, or past the movie's bitmap memory)
 // is made invalid, with a width and height of -1, and said so on standard error.
 
+#include "platform/flash/avm1/BitmapDataHitTest.h"
 #include "platform/flash/avm1/FlashPackages.h"
 
 #include "platform/flash/player/RunningMovie.h"
@@ -274,6 +275,7 @@ void installBitmapData(Interpreter& vm)
     addMethod(vm, constructor, "loadBitmap", [](Interpreter& vm, const Value&, Args& args) { return loadBitmap(vm, arg(args, 0)); });
     installPixelMethods(vm, proto);
     installObjectMethods(vm, proto);
+    installBitmapHitTest(vm, proto);
     installAttachBitmap(vm);
 }
 

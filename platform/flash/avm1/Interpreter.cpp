@@ -92,6 +92,7 @@ void Interpreter::runActions(DisplayObject& target, const ActionBlock& code)
 {
     Object* clip = objectOf(target);
     runTopLevel([&] {
+        const NestedCall nested(*this);  // a frame's actions may call frames' actions
         Activation activation;
         activation.block = code;
         activation.code = code.get();
@@ -544,18 +545,19 @@ void Interpreter::setMember(const Value& target, const QString& name, const Valu
 
 // ---- calls
 
+Interpreter::NestedCall::NestedCall(Interpreter& vm) : m_depth(vm.m_callDepth)
+{
+    if (m_depth >= kMaxCallDepth)
+        throw ActionRunner::Abort{QStringLiteral("256 levels of recursion were exceeded in one action list; the script was stopped")};
+    ++m_depth;
+}
+
 Value Interpreter::call(const Value& function, const Value& thisValue, std::vector<Value> args)
 {
     if (!function.isObject() || !function.object->isFunction())
         return {};
     Object* f = function.object;
-    if (m_callDepth >= kMaxCallDepth)
-        throw ActionRunner::Abort{QStringLiteral("256 levels of recursion were exceeded in one action list; the script was stopped")};
-    ++m_callDepth;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{m_callDepth};
+    const NestedCall nested(*this);
     if (f->native)
         return f->native(*this, thisValue, args);
     if (f->script)

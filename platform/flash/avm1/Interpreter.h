@@ -146,6 +146,18 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     bool m_updateStarted = false;  // since the movie last settled
     bool m_updateStopped = false;  // over time: the update's other scripts are skipped
+    // Counts a call (or a frame's actions run by a script) while it runs;
+    // nesting deeper than kMaxCallDepth stops the script.
+    class NestedCall {
+    public:
+        explicit NestedCall(Interpreter& vm);
+        ~NestedCall() { --m_depth; }
+        NestedCall(const NestedCall&) = delete;
+        NestedCall& operator=(const NestedCall&) = delete;
+
+    private:
+        int& m_depth;
+    };
     int m_callDepth = 0;
     std::vector<Activation*> m_activations;  // running, for the collector's roots
     std::unique_ptr<Timers> m_timers;

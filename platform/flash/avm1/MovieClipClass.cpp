@@ -27,12 +27,25 @@ QRectF stageBounds(const DisplayObject& object, bool withStrokes = true)
     return worldOf(object).mapRect(measuredBoundsOf(object, withStrokes));
 }
 
+// What the Flash Player reports on every side of a clip that shows nothing:
+// the largest twip value, measured in the clip's own space; in another
+// clip's space, one twip more from SWF 8 on.
+constexpr double kNothingTwips = 0x7ffffff;
+constexpr double kNothingElsewhereTwips = 0x8000000;
+
 // getBounds(space) and getRect(space): {xMin, xMax, yMin, yMax} in the pixels of `space` (the stage without it).
 Value boundsIn(Interpreter& vm, const DisplayObject& clip, const Value& space, bool withStrokes)
 {
-    QRectF bounds = stageBounds(clip, withStrokes);
-    if (DisplayObject* target = vm.displayOf(space))
+    const QRectF own = measuredBoundsOf(clip, withStrokes);
+    QRectF bounds = worldOf(clip).mapRect(own);
+    DisplayObject* target = vm.displayOf(space);
+    if (target)
         bounds = worldOf(*target).inverted().mapRect(bounds);
+    if (own.isNull()) {
+        const bool elsewhere = target && target != &clip && vm.version() >= 8;
+        const double nothing = elsewhere ? kNothingElsewhereTwips : kNothingTwips;
+        bounds = QRectF(QPointF(nothing, nothing), QSizeF(0, 0));
+    }
     Object* out = vm.newObject();
     out->set(QStringLiteral("xMin"), Value(bounds.left() / 20.0));
     out->set(QStringLiteral("xMax"), Value(bounds.right() / 20.0));
@@ -59,11 +72,12 @@ int frameArgument(Interpreter& vm, DisplayObject& clip, const Value& frame)
         bool isNumber = false;
         const int n = frame.string.toInt(&isNumber);
         if (isNumber)
-            return n - 1;
+            return n > 0 ? n - 1 : -1;
         return clip.timeline ? clip.timeline->frameOfLabel(frame.string) : -1;
     }
+    // A timeline holds at most 65535 frames: beyond that a number names none.
     const double n = vm.toNumber(frame);
-    return std::isfinite(n) ? static_cast<int>(n) - 1 : -1;
+    return n >= 1 && n <= 65535 ? static_cast<int>(n) - 1 : -1;
 }
 
 void gotoAnd(Interpreter& vm, DisplayObject& clip, const Value& frame, bool play)
@@ -216,6 +230,22 @@ void installMovieClip(Interpreter& vm)
         if (!other)
             return Value(false);
         return Value(mine.intersects(stageBounds(*other)));
+    });
+    clipMethod(vm, proto, "setMask", [](Interpreter& vm, DisplayObject& clip, Args& args) {
+        // A clip, or a path from the timeline holding the clip, as the code
+        // calling usually is; null or undefined takes the mask away; a path to
+        // nothing changes nothing. A clip given a mask masks nothing on its timeline any more.
+        if (args.empty())
+            return Value();
+        DisplayObject* mask = nullptr;
+        if (!args[0].isNullish()) {
+            mask = vm.resolveTarget(args[0], clip.parent ? clip.parent : &clip);
+            if (!mask || mask->removed)
+                return Value(false);
+            clip.clipDepth = 0;
+        }
+        clip.setScriptMask(mask);
+        return Value(true);
     });
     clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject&, Args&) { return Value(vm.version()); });
 }

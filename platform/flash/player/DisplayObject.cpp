@@ -19,6 +19,14 @@ DisplayObject::DisplayObject(Type t, int d, std::shared_ptr<const Character> c, 
 {
 }
 
+DisplayObject::~DisplayObject()
+{
+    // Its links go with it; each object it holds drops its own as it goes in turn.
+    setScriptMask(nullptr);
+    if (maskedObject)
+        maskedObject->setScriptMask(nullptr);
+}
+
 const ButtonCharacter* DisplayObject::button() const
 {
     return type == Type::Button && character ? static_cast<const ButtonCharacter*>(character.get()) : nullptr;
@@ -72,6 +80,38 @@ const DisplayObject* DisplayObject::loadedMovieRoot() const
     while (object && !object->loadedMovie)
         object = object->parent;
     return object;
+}
+
+QTransform DisplayObject::toStage() const
+{
+    QTransform world;
+    for (const DisplayObject* o = this; o && o->parent; o = o->parent)
+        world = world * o->matrix;
+    return world;
+}
+
+void DisplayObject::setScriptMask(DisplayObject* mask)
+{
+    if (mask == scriptMask || mask == this)
+        return;
+    if (scriptMask)
+        scriptMask->maskedObject = nullptr;
+    scriptMask = nullptr;
+    if (!mask)
+        return;
+    if (mask->maskedObject)
+        mask->maskedObject->scriptMask = nullptr;
+    mask->maskedObject = this;
+    scriptMask = mask;
+}
+
+void DisplayObject::endScriptMasks()
+{
+    setScriptMask(nullptr);
+    if (maskedObject)
+        maskedObject->setScriptMask(nullptr);
+    for (const auto& child : children)
+        child->endScriptMasks();
 }
 
 QString DisplayObject::targetPath() const

@@ -37,6 +37,9 @@ public:
     static constexpr int kScriptDepthOffset = 16384;
 
     DisplayObject(Type type, int depth, std::shared_ptr<const Character> character, uint16_t characterId);
+    ~DisplayObject();
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
 
     const Type type;
     int depth = 0;
@@ -81,6 +84,11 @@ public:
     // Clips: a BitmapData it shows (attachBitmap), over its drawing and under its children.
     std::unique_ptr<AttachedBitmap> attachedBitmap;
 
+    // Masks set by scripts (setMask): the object masking this one, and the one
+    // this one masks. Each link is kept on both ends; a mask is not drawn on its own.
+    DisplayObject* scriptMask = nullptr;
+    DisplayObject* maskedObject = nullptr;
+
     // The script object that speaks for it, owned by the script heap.
     void* scriptObject = nullptr;
 
@@ -98,6 +106,13 @@ public:
     DisplayObject* root();
     // The nearest clip holding it that a movie was loaded into, or null.
     const DisplayObject* loadedMovieRoot() const;
+    // The transform from its coordinates to the stage's (twips).
+    QTransform toStage() const;
+    // Masks it with `mask`, or with nothing: the mask leaves whatever it
+    // masked before, and the object's old mask is drawn again.
+    void setScriptMask(DisplayObject* mask);
+    // Ends the script masks it and everything it holds take part in, as it leaves the stage.
+    void endScriptMasks();
     // The slash-free dot path the Flash Player reports as _target ("/a/b" style is built from it).
     QString targetPath() const;
 };

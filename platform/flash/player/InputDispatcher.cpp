@@ -394,7 +394,7 @@ QString InputDispatcher::dropTargetOf(const DisplayObject& dragged)
             if (child.isClip()) {
                 if (const DisplayObject* found = topmost(child))
                     return found;
-                if (hit::showsOwnContentAt(child, m_pointer))
+                if (hit::showsOwnContentAt(m_movie, child, m_pointer))
                     return &child;  // its drawing or attached bitmap
                 continue;
             }

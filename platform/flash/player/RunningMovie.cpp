@@ -413,6 +413,7 @@ void RunningMovie::removeObject(DisplayObject& object)
         return;
     queueClipEvent(object, CLIP_UNLOAD, QStringLiteral("onUnload"));
     object.removed = true;
+    object.endScriptMasks();
     DisplayObject* parent = object.parent;
     std::unique_ptr<DisplayObject> taken;
     for (auto it = parent->children.begin(); it != parent->children.end(); ++it) {

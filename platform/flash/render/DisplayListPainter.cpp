@@ -253,6 +253,16 @@ int lastDepthOfRun(const DisplayList& list, size_t index, int lastDepth)
     return end;
 }
 
+// The last depth up to `lastDepth` before the next object from `index` on
+// that a script masks: that object shows through its own mask alone.
+int lastDepthBeforeScriptMasked(const DisplayList& list, size_t index, int lastDepth)
+{
+    for (size_t i = index + 1; i < list.size() && list[i]->depth <= lastDepth; ++i)
+        if (list[i]->scriptMask)
+            return list[i]->depth - 1;
+    return lastDepth;
+}
+
 }  // namespace
 
 void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath)
@@ -286,7 +296,7 @@ void DisplayListPainter::paintRange(const DisplayList& list, size_t& index, int 
     while (index < list.size() && (lastDepth < 0 || list[index]->depth <= lastDepth)) {
         const DisplayObject& object = *list[index++];
         if (object.clipDepth == 0) {
-            if (object.visible)
+            if (object.visible && !object.maskedObject)  // a script's mask shows only what it masks
                 paintObject(object, world, cx);
             continue;
         }
@@ -308,6 +318,7 @@ DisplayListPainter DisplayListPainter::layerPainter(QPainter& painter) const
     sub.m_viewScale = m_viewScale;
     sub.m_insideLayer = m_insideLayer;
     sub.m_coverageOnly = m_coverageOnly;
+    sub.m_insideMask = m_insideMask;
     sub.m_visibleDevice = QRect(0, 0, painter.device()->width(), painter.device()->height());
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
@@ -324,24 +335,69 @@ DisplayListPainter DisplayListPainter::layerPainter(QPainter& painter) const
 void DisplayListPainter::paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask,
                                      const QTransform& world, const ColorTransform& cx)
 {
-    const bool maskIsBitmap = cachedAsBitmap(mask);
-    const QTransform maskToDevice = mask.matrix * world * m_deviceBase;
-    const QRectF bounds = paintedBoundsOf(mask, maskToDevice, maskIsBitmap ? m_viewScale : QPointF());
-    const QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
-    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels) {
+    const QRect area = maskArea(mask, world);
+    if (area.isEmpty()) {
         skipRange(list, index, mask.clipDepth);
         return;
     }
+    const bool maskIsBitmap = cachedAsBitmap(mask);
     const QTransform worldToLayer = world * m_deviceBase * QTransform::fromTranslate(-area.x(), -area.y());
     QImage made[2];
     const QImage* coverage[2] = {nullptr, nullptr};  // through the fills, through the pixels
     while (index < list.size() && list[index]->depth <= mask.clipDepth) {
-        const bool throughPixels = maskIsBitmap && cachedAsBitmap(*list[index]);
-        const int lastDepth = maskIsBitmap ? lastDepthOfRun(list, index, mask.clipDepth) : mask.clipDepth;
+        const DisplayObject& next = *list[index];
+        if (next.scriptMask) {  // a script's mask takes the place of the timeline's
+            ++index;
+            if (next.visible && !next.maskedObject)
+                paintObject(next, world, cx);
+            continue;
+        }
+        const bool throughPixels = maskIsBitmap && cachedAsBitmap(next);
+        const int lastDepth = lastDepthBeforeScriptMasked(
+            list, index, maskIsBitmap ? lastDepthOfRun(list, index, mask.clipDepth) : mask.clipDepth);
         if (!coverage[throughPixels])
             coverage[throughPixels] = keptCoverage(mask, worldToLayer, area.size(), throughPixels, made[throughPixels]);
-        paintThroughCoverage(*coverage[throughPixels], list, index, lastDepth, worldToLayer, cx, area.topLeft());
+        paintThroughCoverage(*coverage[throughPixels], area.topLeft(), [&](DisplayListPainter& layer) {
+            layer.paintRange(list, index, lastDepth, worldToLayer, cx);
+        });
     }
+}
+
+// An object a script masks (setMask) shows through its mask where the mask
+// is on the stage, whatever holds either of them, the way a timeline mask
+// shows the objects above it: through its fills, or through its pixels when
+// both are cached as bitmaps.
+void DisplayListPainter::paintScriptMasked(const DisplayObject& object, const QTransform& parentWorld,
+                                           const ColorTransform& parentCx)
+{
+    const DisplayObject& mask = *object.scriptMask;
+    bool invertible = false;
+    const QTransform stageToWorld =
+        (object.parent ? object.parent->toStage() : QTransform()).inverted(&invertible) * parentWorld;
+    if (!invertible)
+        return;  // squeezed flat, it shows nothing
+    const QTransform maskParentWorld = (mask.parent ? mask.parent->toStage() : QTransform()) * stageToWorld;
+    const QRect area = maskArea(mask, maskParentWorld);
+    if (area.isEmpty())
+        return;
+    const QTransform worldToLayer = m_deviceBase * QTransform::fromTranslate(-area.x(), -area.y());
+    const bool throughPixels = cachedAsBitmap(mask) && cachedAsBitmap(object);
+    QImage made;
+    const QImage* coverage = keptCoverage(mask, maskParentWorld * worldToLayer, area.size(), throughPixels, made);
+    paintThroughCoverage(*coverage, area.topLeft(), [&](DisplayListPainter& layer) {
+        layer.paintUnmasked(object, parentWorld * worldToLayer, parentCx);
+    });
+}
+
+// The device pixels `mask`, under a parent painted through `parentWorld`, can
+// show anything through; empty when none, or too many to hold.
+QRect DisplayListPainter::maskArea(const DisplayObject& mask, const QTransform& parentWorld) const
+{
+    const bool maskIsBitmap = cachedAsBitmap(mask);
+    const QTransform maskToDevice = mask.matrix * parentWorld * m_deviceBase;
+    const QRectF bounds = paintedBoundsOf(mask, maskToDevice, maskIsBitmap ? m_viewScale : QPointF());
+    const QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
+    return qint64(area.width()) * area.height() > kMaxLayerPixels ? QRect() : area;
 }
 
 // The coverage of a mask that shows the same as in the previous paint, at the
@@ -371,6 +427,7 @@ QImage DisplayListPainter::maskCoverage(const DisplayObject& mask, const QTransf
     coverage.fill(Qt::transparent);
     QPainter painter(&coverage);
     DisplayListPainter covering = layerPainter(painter);
+    covering.m_insideMask = true;  // what a mask holds shows through no script's mask, so masks never go round in a circle
     if (throughPixels) {
         covering.paintObject(mask, worldToLayer, ColorTransform{});
     } else {
@@ -380,17 +437,17 @@ QImage DisplayListPainter::maskCoverage(const DisplayObject& mask, const QTransf
     return coverage;
 }
 
-// Paints the objects from `index` up to `lastDepth` into a layer at `origin`
-// (device pixels), keeps them where `coverage` covers, and draws the layer.
-void DisplayListPainter::paintThroughCoverage(const QImage& coverage, const DisplayList& list, size_t& index,
-                                              int lastDepth, const QTransform& worldToLayer, const ColorTransform& cx,
-                                              QPoint origin)
+// Paints what `paintLayer` paints into a layer at `origin` (device pixels),
+// keeps it where `coverage` covers, and draws the layer.
+void DisplayListPainter::paintThroughCoverage(const QImage& coverage, QPoint origin,
+                                              const std::function<void(DisplayListPainter&)>& paintLayer)
 {
     QImage layer(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
-        layerPainter(painter).paintRange(list, index, lastDepth, worldToLayer, cx);
+        DisplayListPainter layerPainting = layerPainter(painter);
+        paintLayer(layerPainting);
         painter.resetTransform();
         painter.setClipping(false);
         painter.setOpacity(1.0);
@@ -448,7 +505,7 @@ QPainterPath DisplayListPainter::coverageOf(const DisplayObject& object, const Q
     case Character::Kind::Sprite:
     case Character::Kind::Button:
         for (const auto& child : object.children)
-            if (child->clipDepth == 0)
+            if (child->clipDepth == 0 && !child->maskedObject)
                 out.addPath(coverageOf(*child, child->matrix * world));
         break;
     case Character::Kind::Font:
@@ -482,7 +539,16 @@ void DisplayListPainter::paintCoverage(const DisplayObject& object, const QTrans
 }
 
 void DisplayListPainter::paintObject(const DisplayObject& object, const QTransform& parentWorld,
-                               const ColorTransform& parentCx)
+                                     const ColorTransform& parentCx)
+{
+    if (object.scriptMask && !object.scriptMask->removed && !m_coverageOnly && !m_insideMask)
+        paintScriptMasked(object, parentWorld, parentCx);
+    else
+        paintUnmasked(object, parentWorld, parentCx);
+}
+
+void DisplayListPainter::paintUnmasked(const DisplayObject& object, const QTransform& parentWorld,
+                                       const ColorTransform& parentCx)
 {
     const Character* c = object.character.get();
     if (!c && object.children.empty() && !object.textField && !object.drawing && !object.attachedBitmap)
@@ -578,7 +644,7 @@ bool DisplayListPainter::paintNineSliced(const DisplayObject& object, const QTra
     if (!slice)
         return false;
     for (const auto& child : object.children) {
-        if (!child->visible)
+        if (!child->visible || child->maskedObject)
             continue;
         if (!NineSlice::slices(*child)) {
             paintObject(*child, world, cx);
@@ -617,8 +683,9 @@ void DisplayListPainter::paintLayered(const DisplayObject& object, const QTransf
         layer.fill(Qt::transparent);
         {
             QPainter painter(&layer);
-            DisplayListPainter(painter).paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()),
-                                                       m_viewScale);
+            DisplayListPainter layerPainting(painter);
+            layerPainting.m_insideMask = m_insideMask;
+            layerPainting.paintIntoLayer(object, toDevice * QTransform::fromTranslate(-area.x(), -area.y()), m_viewScale);
         }
         if (effects.hasFilters())
             FilterPainter::apply(layer, *effects.filters, m_viewScale);
@@ -806,7 +873,11 @@ void DisplayListPainter::strokePath(const LinePath& line, const LineStyle& style
     pen.setCapStyle(style.cap);
     pen.setJoinStyle(style.join);
     pen.setMiterLimit(style.miterLimit);
-    const QPainterPath path = StrokeStyle::closedWhereMeeting(line.path, style);
+    if (!line.meetingClosedMade) {
+        line.meetingClosed = StrokeStyle::closedWhereMeeting(line.path, style);
+        line.meetingClosedMade = true;
+    }
+    const QPainterPath& path = line.meetingClosed;
     if (!style.pixelHinting) {
         m_painter.strokePath(path, pen);
         return;

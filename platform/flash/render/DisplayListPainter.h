@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <functional>
 #include <span>
 
 namespace flash {
@@ -38,16 +39,21 @@ private:
     // The objects of `list` from `index` that `mask` clips, through the mask's coverage.
     void paintMasked(const DisplayList& list, size_t& index, const DisplayObject& mask, const QTransform& world,
                      const ColorTransform& cx);
+    // An object with a script's mask, through that mask.
+    void paintScriptMasked(const DisplayObject& object, const QTransform& parentWorld, const ColorTransform& parentCx);
+    QRect maskArea(const DisplayObject& mask, const QTransform& parentWorld) const;
     const QImage* keptCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size, bool throughPixels,
                                QImage& made);
     QImage maskCoverage(const DisplayObject& mask, const QTransform& worldToLayer, QSize size,
                         bool throughPixels) const;
-    void paintThroughCoverage(const QImage& coverage, const DisplayList& list, size_t& index, int lastDepth,
-                              const QTransform& worldToLayer, const ColorTransform& cx, QPoint origin);
+    void paintThroughCoverage(const QImage& coverage, QPoint origin,
+                              const std::function<void(DisplayListPainter&)>& paintLayer);
     void paintCoverage(const DisplayObject& object, const QTransform& world);
     // A painter for a layer of this one's, sharing its settings; `painter` paints in the layer's pixels.
     DisplayListPainter layerPainter(QPainter& painter) const;
     void paintObject(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
+    // The object itself, whatever mask a script gave it.
+    void paintUnmasked(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     // What the object itself draws, with `world` and `cx` already its own.
     void paintContent(const DisplayObject& object, const QTransform& world, const ColorTransform& cx);
     void paintAttachedBitmap(const AttachedBitmap& bitmap, const QTransform& world, const ColorTransform& cx);
@@ -74,6 +80,7 @@ private:
     QPointF m_viewScale{1.0, 1.0};  // device pixels per stage pixel, across and down
     bool m_insideLayer = false;     // painting into a parent's layer, which alpha and erase act on
     bool m_coverageOnly = false;    // painting a mask's coverage: areas only, opaque
+    bool m_insideMask = false;      // painting a mask: the script masks of what it holds do not apply
 };
 
 }  // namespace flash

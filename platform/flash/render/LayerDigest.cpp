@@ -16,6 +16,8 @@ bool addObject(size_t& seed, const DisplayObject& object)
     const Character* c = object.character.get();
     if ((c && c->kind == Character::Kind::EditText) || object.textField || object.drawing)
         return false;  // scripts change these without the digest seeing it
+    if (object.scriptMask)
+        return false;  // a script's mask may be anywhere on the stage, and move unseen
     combine(seed, std::hash<const void*>()(c));
     if (object.attachedBitmap) {
         combine(seed, std::hash<const void*>()(object.attachedBitmap->surface.get()));
@@ -31,6 +33,7 @@ bool addObject(size_t& seed, const DisplayObject& object)
     combine(seed, object.ratio);
     combine(seed, object.clipDepth);
     combine(seed, object.visible);
+    combine(seed, object.maskedObject != nullptr);  // a script's mask is not drawn
     combine(seed, static_cast<size_t>(object.depth));
     combine(seed, std::hash<const void*>()(object.effects.filters.get()));
     combine(seed, static_cast<size_t>(object.effects.blendMode));

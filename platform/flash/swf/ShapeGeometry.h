@@ -75,6 +75,10 @@ struct LinePath {
     // a stroke that scales with its shape is then filled instead of re-stroked.
     mutable QPainterPath outline;
     mutable bool outlineMade = false;
+    // The path a stroke of constant device width draws, closed where its ends
+    // meet, also made on first use.
+    mutable QPainterPath meetingClosed;
+    mutable bool meetingClosedMade = false;
 };
 
 struct GroupPaths {

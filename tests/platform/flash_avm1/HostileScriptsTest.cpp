@@ -67,4 +67,39 @@ TEST(HostileScripts, ScriptsThatQueueEachOtherForeverAreStoppedByTheTimeLimit)
     EXPECT_TRUE(warnings.first().contains(QLatin1String("ran longer"))) << warnings.first().toStdString();
 }
 
+// Property indexes, depths and frame numbers that are NaN or far beyond an
+// int are read as Flash reads them, without an undefined conversion (the
+// sanitizer pass stops on one), and the script goes on.
+TEST(HostileScripts, NumbersBeyondAnIntAsIndexDepthOrFrameAreHarmless)
+{
+    const QStringList lines = traceOf(QStringLiteral(
+        "push 1, \"a\", 2, \"_root\"\ngetVariable\npush \"createEmptyMovieClip\"\ncallMethod\npop\n"
+        "push \"a\", \"b\", 1e300\ncloneSprite\n"
+        "push \"a\", \"c\", nan\ncloneSprite\n"
+        "push \"\", nan\ngetProperty\npop\n"
+        "push \"\", -1e300, 5\nsetProperty\n"
+        "push 1e300\ngotoFrame2\n"
+        "push \"-2147483648\"\ngotoFrame2\n"
+        "push -1e300, 1, \"a\"\ngetVariable\npush \"gotoAndStop\"\ncallMethod\npop\n"
+        "push \"-2147483648\", 1, \"a\"\ngetVariable\npush \"gotoAndPlay\"\ncallMethod\npop\n"
+        "push \"went on\"\ntrace"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("went on")});
+}
+
+// A frame whose actions Call that same frame nests without end; like a
+// function calling itself, it is stopped at the nesting limit and the movie
+// goes on.
+TEST(HostileScripts, AFrameCallingItselfIsStoppedAtTheNestingLimit)
+{
+    SwfWriter swf(100, 100, 12.0, 6);  // undefined counts as 0
+    swf.tag(DoAction, assembleActions("push \"depth\", \"depth\"\ngetVariable\nincrement\nsetVariable\n"
+                                      "push 1\ncall"));
+    swf.showFrame();
+    swf.tag(DoAction, assembleActions("push \"depth\"\ngetVariable\ntrace\nstop"));
+    swf.showFrame();
+    TracedMovie movie(swf.bytes());
+    movie.run(1);
+    EXPECT_EQ(movie.lines, QStringList{QString::number(flash::avm1::Interpreter::kMaxCallDepth)});
+}
+
 }  // namespace
