@@ -54,6 +54,10 @@ TEST(DvdHostileDisc, WhatFuzzingFoundIsAnInvalidVolume)
         // damaged byte gives a comparison and a link: libdvdnav's virtual
         // machine looped for good inside its first read, holding the player.
         {"menu-command-loop.fuzz", "a menu command that loops the navigator", nullptr},
+        // A jump of the video manager's menu to a title set's menu, two of
+        // its bytes damaged: libdvdnav's virtual machine asserted on it and
+        // aborted the player.
+        {"menu-jump-the-navigator-asserts-on.fuzz", "a menu jump the navigator asserts on", nullptr},
         // The video manager's menus in a table that says it holds 116
         // chains where it holds one: libdvdread read through a null pointer.
         {"menu-table-null-read.fuzz", "menu tables libdvdread cannot read", "VIDEO_TS.IFO"},
