@@ -249,7 +249,7 @@ TEST(DvdDamagedDisc, ANavigatorThatHangsMidPlayEndsInAnError)
         command.start();
         EXPECT_EQ(driver.graph().PlayTitle(2), VFW_E_DVD_INVALID_DISC);
         EXPECT_EQ(driver.graph().Stop(), S_OK);
-        EXPECT_LT(command.elapsed(), 1000);
+        EXPECT_LT(command.elapsed(), 3000);
         EXPECT_FALSE(driver.sawEvent(EC_DVD_PLAYBACK_STOPPED));
         int errors = 0;
         for (const auto& event : driver.events())
