@@ -284,6 +284,12 @@ bool CMediaPlayerBase::FlashWaitsForThePerson() const
 
 void CMediaPlayerBase::Tick()
 {
+    // A movie that loads another into level 0 is that movie from then on: the seek range follows.
+    if (m_nKind == MEDIA_FLASH && m_pFlash && m_pFlash->GetTotalFrames() > 0 && m_pFlash->GetTotalFrames() != m_nTotal) {
+        m_nTotal = static_cast<int>(m_pFlash->GetTotalFrames());
+        if (m_pMainWindow)
+            m_pMainWindow->SetSeekRange(m_nTotal);
+    }
     if (m_nKind == MEDIA_FLASH && m_nState == PS_PLAYING && m_pFlash) {
         if (m_pFlash->IsPlaying() || m_pFlash->GetReadyState() <= 3 || FlashWaitsForThePerson()) {
             if (m_pMainWindow)

@@ -66,7 +66,8 @@ public:
     std::unique_ptr<ScriptedMovie> scripted;
     RunningMovie* running = nullptr;  // the scripted movie's
     std::unique_ptr<MovieSound> sound;
-    std::unique_ptr<SoundOutput> output;  // only for a movie with sound
+    std::unique_ptr<SoundOutput> output;  // only once the movie, or one it loaded, has sound
+    bool paused = false;                  // by the control (StopPlay), not by the movie's scripts
     double volume = 1.0;
     double balance = 0.0;
     FrameClock clock;
@@ -75,6 +76,7 @@ public:
     // Loaded to play and not yet ticked: the movie already plays, so a Play()
     // now must not undo a stop() its first frame ran while loading.
     bool playingFromLoad = false;
+    long totalFrames = 0;  // as last reported
     bool loop = true;
     bool showMenu = true;
     bool allowFullScreen = false;
@@ -173,6 +175,7 @@ void FlashPlayer::SetMovie(const QString& path)
     // The silence mixed while loading goes: the movie's sound starts now.
     jumpWithSound([this] { d->running->start(); });
     update();
+    d->totalFrames = d->running->frameCount();
     emit frameChanged(0);
     if (d->running->frameCount() > 0)
         d->clock.start(d->movie->header.frameRate);
@@ -210,13 +213,20 @@ void FlashPlayer::obeyPlayerCommand(const QString& command, const QString& argum
 void FlashPlayer::startSound()
 {
     d->sound = std::make_unique<MovieSound>(d->movie, *d->running->root().timeline, MovieSound::Decoding::OnWorker);
-    if (!d->sound->hasSounds())
+    d->running->setSoundTriggers(d->sound.get());
+    d->paused = !d->playOnLoad;
+    openSoundOutput();
+}
+
+// A movie without sound opens no output until a movie it loads brings some.
+void FlashPlayer::openSoundOutput()
+{
+    if (d->output || !d->sound || !d->sound->hasSounds())
         return;
     d->output = std::make_unique<SoundOutput>(*d->sound);
     d->output->setVolume(d->volume);
     d->output->setBalance(d->balance);
-    d->output->setPaused(!d->playOnLoad);
-    d->running->setSoundTriggers(d->sound.get());
+    d->output->setPaused(d->paused);
 }
 
 void FlashPlayer::unload()
@@ -244,6 +254,7 @@ void FlashPlayer::Play()
     if (!d->running || d->running->isPlaying() || d->playingFromLoad)
         return;
     d->running->setPlaying(true);
+    d->paused = false;
     if (d->output)
         d->output->setPaused(false);
     d->clock.restart();
@@ -254,6 +265,7 @@ void FlashPlayer::StopPlay()
     d->playingFromLoad = false;
     if (d->running)
         d->running->setPlaying(false);
+    d->paused = true;
     if (d->output)
         d->output->setPaused(true);
 }
@@ -429,6 +441,7 @@ void FlashPlayer::onTick()
     // in between are played (their scripts run) but not painted.
     for (int due = ticksDue(); due > 0; --due)
         d->running->tick();
+    openSoundOutput();
     if (d->output && d->running->reachedEnd()) {
         d->sound->stopAllSounds();
         d->output->dropQueued();
@@ -437,6 +450,10 @@ void FlashPlayer::onTick()
     }
     d->updateChanged(*this);
     updatePointerShape();
+    if (d->running->frameCount() != d->totalFrames) {
+        d->totalFrames = d->running->frameCount();
+        emit totalFramesChanged(d->totalFrames);
+    }
     if (d->running->currentFrame() != before || d->running->reachedEnd())
         emit frameChanged(d->running->currentFrame());
 }

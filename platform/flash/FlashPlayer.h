@@ -93,6 +93,9 @@ public:
 signals:
     // The current frame changed (played on, jumped, or the movie reached its end).
     void frameChanged(long frame);
+    // The movie's scripts loaded another movie into level 0 in its place: it
+    // now holds `frames` frames (it keeps the first movie's stage and frame rate).
+    void totalFramesChanged(long frames);
     // The movie's fscommand to the player: "fullscreen", "allowscale",
     // "showmenu", "trapallkeys" or "quit" with its argument ("true", "false").
     // The control itself obeys allowscale (the stage at its own size or
@@ -127,6 +130,7 @@ private:
     // The arrow, a hand over an active button, or none after Mouse.hide().
     void updatePointerShape();
     void startSound();
+    void openSoundOutput();
     // Makes `jump` (a start, a goto) and drops the sound mixed before it, as one step.
     void jumpWithSound(const std::function<void()>& jump);
     int ticksDue() const;

@@ -104,6 +104,30 @@ TEST_F(MediaPlayerTest, OpeningAMovieStartsItAndReportsItsFrames)
               QStringLiteral("load ") + BookmarkFilePathFor(dir.path(), path));
 }
 
+TEST_F(MediaPlayerTest, AMovieLoadedIntoLevelZeroSetsTheSeekRange)
+{
+    // child.swf: 80 frames, stopped on its first; main.swf: loadMovieNum("child.swf", 0).
+    SwfWriter child(550, 400, 30.0);
+    child.tag(12, assembleActions(QStringLiteral("stop\n"))).showFrame();
+    child.emptyFrames(79);
+    ASSERT_TRUE(child.save(dir.filePath(QStringLiteral("child.swf"))));
+    SwfWriter main(550, 400, 100.0);
+    main.tag(12, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level0\"\nstop\n"))).showFrame();
+    main.emptyFrames(2);
+    const QString path = dir.filePath(QStringLiteral("main.swf"));
+    ASSERT_TRUE(main.save(path));
+    ASSERT_TRUE(player->Open(path));
+    EXPECT_EQ(player->TotalLength(), 3);
+
+    ASSERT_TRUE(WaitUntil([this] {
+        player->Tick();
+        return player->TotalLength() == 80;
+    }, 3000));
+    EXPECT_EQ(window.seekRange, 80);
+    EXPECT_TRUE(player->GoToFlashFrame(50));
+    EXPECT_EQ(player->CurrentFlashFrame(), 50);
+}
+
 TEST_F(MediaPlayerTest, AMovieEndsAtItsLastFrameAndAsksForTheNextItem)
 {
     // 24 frames at 120 fps: about a fifth of a second.

@@ -323,6 +323,7 @@ Object* ActionRunner::defineFunction(std::span<const uint8_t> data, size_t bodyS
 {
     SwfBitReader reader(data);
     auto f = std::make_unique<ScriptFunction>();
+    f->swfVersion = m_vm.version();
     f->name = readString(reader, m_vm.version());
     const uint16_t paramCount = reader.u16();
     if (version2) {

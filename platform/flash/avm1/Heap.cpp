@@ -51,7 +51,7 @@ void markReachable(std::vector<Object*>& pending)
 
 Object* Heap::make(Object::Kind kind, Object* proto)
 {
-    m_objects.push_back(std::make_unique<Object>(kind, proto, m_caseSensitive));
+    m_objects.push_back(std::make_unique<Object>(kind, proto, m_rules));
     return m_objects.back().get();
 }
 

@@ -14,7 +14,12 @@ namespace flash::avm1 {
 // doubled since the last.
 class Heap {
 public:
-    explicit Heap(bool caseSensitive) : m_caseSensitive(caseSensitive) {}
+    explicit Heap(bool caseSensitive) : m_rules{caseSensitive, caseSensitive} {}
+    Heap(const Heap&) = delete;
+    Heap& operator=(const Heap&) = delete;
+
+    // How the code running from now on compares property names (SWF 7 on: with case).
+    void compareNamesWithCase(bool withCase) { m_rules.withCaseNow = withCase; }
 
     Object* make(Object::Kind kind, Object* proto);
     size_t size() const { return m_objects.size(); }
@@ -27,7 +32,7 @@ public:
 private:
     std::vector<std::unique_ptr<Object>> m_objects;
     size_t m_nextCollection = kFirstCollection;
-    bool m_caseSensitive;
+    NameRules m_rules;  // its objects refer to it
 };
 
 }  // namespace flash::avm1

@@ -67,6 +67,27 @@ void Interpreter::trace(const QString& line)
 
 // ---- the movie's entry points
 
+Interpreter::VersionScope::VersionScope(Interpreter& vm, int version) : m_vm(vm), m_before(vm.m_version)
+{
+    vm.useVersion(version);
+}
+
+Interpreter::VersionScope::~VersionScope()
+{
+    m_vm.useVersion(m_before);
+}
+
+void Interpreter::useVersion(int version)
+{
+    m_version = version;
+    m_heap.compareNamesWithCase(version >= 7);
+}
+
+int Interpreter::versionOf(DisplayObject& target)
+{
+    return m_movie.dictionaryOf(target).movie()->header.version;
+}
+
 void Interpreter::runTopLevel(const std::function<void()>& body)
 {
     const bool outermost = m_activations.empty() && m_callDepth == 0;
@@ -91,6 +112,7 @@ void Interpreter::runTopLevel(const std::function<void()>& body)
 void Interpreter::runActions(DisplayObject& target, const ActionBlock& code)
 {
     Object* clip = objectOf(target);
+    const VersionScope version(*this, versionOf(target));
     runTopLevel([&] {
         const NestedCall nested(*this);  // a frame's actions may call frames' actions
         Activation activation;
@@ -106,6 +128,7 @@ void Interpreter::runActions(DisplayObject& target, const ActionBlock& code)
 void Interpreter::callEventMethod(DisplayObject& target, const QString& name)
 {
     Object* object = objectOf(target);
+    const VersionScope version(*this, versionOf(target));  // its handler's name, as its movie spells it
     runTopLevel([&] {
         const Value method = getMember(Value(object), name);
         if (method.isObject() && method.object->isFunction())
@@ -568,6 +591,7 @@ Value Interpreter::call(const Value& function, const Value& thisValue, std::vect
 Value Interpreter::callScript(Object* function, const Value& thisValue, std::vector<Value>& args)
 {
     const ScriptFunction& script = *function->script;
+    const VersionScope version(*this, script.swfVersion);
     Activation activation;
     activation.block = script.code;
     activation.code = script.code.get();

@@ -66,6 +66,8 @@ public:
     // For the built-ins.
     RunningMovie& movie() { return m_movie; }
     Heap& heap() { return m_heap; }
+    // The SWF version of the code running now: each movie's code, a loaded
+    // movie's too, runs by the rules of its own version.
     int version() const { return m_version; }
     void trace(const QString& line);
     Timers& timers() { return *m_timers; }
@@ -128,6 +130,22 @@ private:
     friend struct Activation;
     friend class ActionRunner;
 
+    // Runs code of SWF `version` until it goes out of scope.
+    class VersionScope {
+    public:
+        VersionScope(Interpreter& vm, int version);
+        ~VersionScope();
+        VersionScope(const VersionScope&) = delete;
+        VersionScope& operator=(const VersionScope&) = delete;
+
+    private:
+        Interpreter& m_vm;
+        int m_before;
+    };
+    void useVersion(int version);
+    // The version of the movie whose timeline `target` plays (a loaded or imported one's own).
+    int versionOf(DisplayObject& target);
+
     void runTopLevel(const std::function<void()>& body);
     // Whether a top-level script may run in this update; starts its time limit.
     bool startUpdate();
@@ -137,7 +155,7 @@ private:
     bool lookupProperty(Object* object, const QString& name, Value& out);
 
     RunningMovie& m_movie;
-    int m_version;
+    int m_version;  // of the code running now
     Heap m_heap;
     Object* m_global = nullptr;
     Prototypes m_protos;

@@ -36,14 +36,15 @@ bool loadClip(Interpreter& vm, const Value& self, Args& args)
                      });
 }
 
-// {bytesLoaded, bytesTotal} of what the target shows.
+// {bytesLoaded, bytesTotal} of what the target shows; nothing of it (0 and 0)
+// while a load into it waits for its answer.
 Value progressOf(Interpreter& vm, const Value& target)
 {
     const MovieLoadTarget into = loadTargetOf(vm, target, &vm.movie().root());
     DisplayObject* clip = into.clip ? vm.displayOf(Value(into.clip)) : vm.movie().level(into.level);
     if (!clip)
         return Value();
-    const double bytes = bytesOf(vm, *clip);
+    const double bytes = loadWaitsFor(vm, into) ? 0 : bytesOf(vm, *clip);
     Object* progress = vm.newObject();
     progress->set(QStringLiteral("bytesLoaded"), Value(bytes));
     progress->set(QStringLiteral("bytesTotal"), Value(bytes));

@@ -53,7 +53,43 @@ DisplayObject* show(Interpreter& vm, const MovieLoadTarget& target, std::shared_
     return vm.movie().loadIntoLevel(target.level, std::move(loaded));
 }
 
+// The loads asked for and not yet answered, by target, on the global object
+// (so a movie's state stays with its interpreter).
+const QString kWaiting = QStringLiteral("__movieLoadsWaiting");
+
+QString waitingKey(const MovieLoadTarget& target)
+{
+    return target.clip ? QStringLiteral("clip %1").arg(quintptr(target.clip)) : QStringLiteral("level %1").arg(target.level);
+}
+
+Object* waitingLoads(Interpreter& vm)
+{
+    if (const Property* found = vm.global()->find(kWaiting); found && found->value.isObject())
+        return found->value.object;
+    Object* made = vm.newObject();
+    vm.global()->set(kWaiting, Value(made), DONT_ENUM | DONT_DELETE);
+    return made;
+}
+
+// Counts a load into `target` in (+1, when asked for) or out (-1, when answered).
+void countWaiting(Interpreter& vm, const MovieLoadTarget& target, int change)
+{
+    Object* waiting = waitingLoads(vm);
+    const QString key = waitingKey(target);
+    const Property* count = waiting->find(key);
+    const int now = (count ? vm.toInt32(count->value) : 0) + change;
+    if (now > 0)
+        waiting->set(key, Value(now));
+    else
+        waiting->remove(key);
+}
+
 }  // namespace
+
+bool loadWaitsFor(Interpreter& vm, const MovieLoadTarget& target)
+{
+    return waitingLoads(vm)->find(waitingKey(target)) != nullptr;
+}
 
 int levelNumber(const QString& target)
 {
@@ -94,7 +130,8 @@ bool loadMovie(Interpreter& vm, const QString& url, MovieLoadTarget target, std:
     if (target.clip)
         keepAlive.push_back(target.clip);
     // Read when answered: only the movies shown are held, however many loads a frame asks for.
-    return vm.loads().add(std::move(keepAlive), [=](Interpreter& vm) {
+    const bool asked = vm.loads().add(std::move(keepAlive), [=](Interpreter& vm) {
+        countWaiting(vm, target, -1);
         const ReadMovie read = readMovie(vm, url);
         auto tell = [&](const QString& event, const std::vector<Value>& args) {
             if (listener)
@@ -119,6 +156,9 @@ bool loadMovie(Interpreter& vm, const QString& url, MovieLoadTarget target, std:
         vm.movie().runPendingActions();  // the loaded movie's first frame
         tell(QStringLiteral("onLoadInit"), {clip});
     });
+    if (asked)
+        countWaiting(vm, target, +1);
+    return asked;
 }
 
 void unloadMovie(Interpreter& vm, MovieLoadTarget target)

@@ -37,6 +37,8 @@ inline const QString kLoadNeverCompleted = QStringLiteral("LoadNeverCompleted");
 // when too many loads wait already.
 bool loadMovie(Interpreter& vm, const QString& url, MovieLoadTarget target, std::vector<Object*> keepAlive = {},
                MovieLoadListener listener = {});
+// Whether a load into `target` was asked for and is not answered yet.
+bool loadWaitsFor(Interpreter& vm, const MovieLoadTarget& target);
 // unloadMovie and unloadMovieNum: the target shows nothing any more; a level leaves.
 void unloadMovie(Interpreter& vm, MovieLoadTarget target);
 // The target a script names: a clip, a path, a level number or "_levelN" (from `base`).

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace flash {
@@ -46,6 +47,15 @@ struct ScriptFunction {
     std::vector<Object*> scope;           // the scope chain where it was defined
     std::vector<QString> constants;       // the constant pool in force there
     Object* targetClip = nullptr;         // the clip whose timeline defined it
+    int swfVersion = 0;                   // of the movie whose code defined it: it runs by that version's rules
+};
+
+// How property names compare: with their case from SWF 7 on, without it
+// before. The code running now decides (a movie may load one of another
+// version), so one heap's objects are looked up both ways.
+struct NameRules {
+    bool keyedWithCase;  // how the objects index their names: as the movie played
+    bool withCaseNow;    // as the code running now compares them
 };
 
 // An object of the script heap: properties in creation order, a prototype,
@@ -54,7 +64,7 @@ class Object {
 public:
     enum class Kind : uint8_t { Plain, Function, Array, Clip, Boxed, Locals };
 
-    Object(Kind kind, Object* proto, bool caseSensitive) : kind(kind), proto(proto), m_caseSensitive(caseSensitive) {}
+    Object(Kind kind, Object* proto, const NameRules& rules) : kind(kind), proto(proto), m_rules(rules) {}
 
     Kind kind;
     Object* proto = nullptr;
@@ -75,7 +85,7 @@ public:
 
     bool isFunction() const { return kind == Kind::Function; }
 
-    // Own properties, by name (without case before SWF 7).
+    // Own properties, by name (as NameRules compare them now).
     Property* find(const QString& name);
     const Property* find(const QString& name) const;
     // Sets an own property, creating it at the end of the order when new.
@@ -85,10 +95,18 @@ public:
     std::vector<QString> names() const;
     // Calls `visit` for each own property in creation order.
     void forEach(const std::function<void(const QString&, Property&)>& visit);
-    size_t propertyCount() const { return m_index.size(); }
+    size_t propertyCount() const { return m_live; }
 
 private:
-    QString keyOf(const QString& name) const { return m_caseSensitive ? name : name.toLower(); }
+    using Index = QHash<QString, size_t>;  // entry by name, as compared with or without case
+
+    static QString keyOf(const QString& name, bool withCase) { return withCase ? name : name.toLower(); }
+    // The index for the comparison in force now: the other one is made when first needed.
+    const Index& indexNow() const;
+    std::optional<size_t> entryNamed(const QString& name) const;
+    void addToIndex(Index& index, bool withCase, size_t entry) const;
+    void removeFromIndex(Index& index, bool withCase, size_t entry) const;
+    void reindex();
 
     struct Entry {
         QString name;
@@ -96,8 +114,10 @@ private:
         bool removed = false;
     };
     std::vector<Entry> m_entries;
-    QHash<QString, size_t> m_index;
-    bool m_caseSensitive;
+    size_t m_live = 0;
+    Index m_index;                                // keyed as NameRules::keyedWithCase
+    mutable std::unique_ptr<Index> m_otherIndex;  // keyed the other way, once code of another version looked
+    const NameRules& m_rules;
 };
 
 }  // namespace flash::avm1

@@ -1,5 +1,7 @@
 // Sound: scripts play the movie's exported sounds and turn the sounds of a
-// clip, or of the whole movie, up, down, left and right.
+// clip, or of the whole movie, up, down, left and right. As in Flash, a Sound
+// made for a clip finds its linkage names in the clip's own movie (one loaded
+// into this one has its own), one made for no clip in level 0's.
 
 #include "platform/flash/avm1/Interpreter.h"
 #include "platform/flash/player/RunningMovie.h"
@@ -37,6 +39,24 @@ const DisplayObject* clipOf(Interpreter& vm, const Value& self)
 {
     const Value target = vm.getMember(self, kTarget);
     return target.isNullish() ? nullptr : vm.resolveTarget(target, &vm.movie().root());
+}
+
+// The clip whose movie's exports name the object's sounds.
+const DisplayObject& libraryClipOf(Interpreter& vm, const Value& self)
+{
+    const DisplayObject* clip = clipOf(vm, self);
+    return clip ? *clip : vm.movie().root();
+}
+
+SoundLibrary libraryOf(Interpreter& vm, const Value& self)
+{
+    return libraryClipOf(vm, self).characters;
+}
+
+// The sound the object's movie exports as `name`, or 0.
+uint16_t exportedSound(Interpreter& vm, const Value& self, const Value& name)
+{
+    return vm.movie().exportedCharacter(vm.toString(name), libraryClipOf(vm, self));
 }
 
 uint16_t attachedSound(Interpreter& vm, const Value& self)
@@ -104,8 +124,8 @@ void installMethods(Interpreter& vm, Object* proto)
     };
     method("attachSound", [](Interpreter& vm, const Value& self, Args& args) {
         SoundTriggers* sound = soundOf(vm);
-        const uint16_t id = vm.movie().exportedCharacter(vm.toString(arg(args, 0)));
-        if (!sound || id == 0 || sound->durationMs(id) < 0)
+        const uint16_t id = exportedSound(vm, self, arg(args, 0));
+        if (!sound || id == 0 || sound->durationMs(libraryOf(vm, self), id) < 0)
             return Value();
         setHidden(self, kSound, Value(int(id)));
         return Value();
@@ -117,7 +137,8 @@ void installMethods(Interpreter& vm, Object* proto)
             return Value();
         const double offset = args.empty() ? 0 : vm.toNumber(args[0]);
         const double loops = args.size() < 2 ? 1 : vm.toNumber(args[1]);
-        const uint64_t voice = sound->startScriptSound(clipOf(vm, self), id, std::isfinite(offset) ? offset : 0,
+        const uint64_t voice = sound->startScriptSound(clipOf(vm, self), libraryOf(vm, self), id,
+                                                       std::isfinite(offset) ? offset : 0,
                                                        std::isfinite(loops) ? int(std::clamp(loops, 1.0, 65535.0)) : 1);
         Object* registry = playingRegistry(vm);
         if (const uint64_t before = voiceOf(vm, self))
@@ -133,13 +154,13 @@ void installMethods(Interpreter& vm, Object* proto)
             return Value();
         uint16_t id = 0;
         if (!args.empty() && !args[0].isUndefined()) {
-            id = vm.movie().exportedCharacter(vm.toString(args[0]));
+            id = exportedSound(vm, self, args[0]);
             if (id == 0)
                 return Value();
         }
         if (const uint64_t voice = voiceOf(vm, self); voice != 0 && sound->playedMs(voice) >= 0)
             setHidden(self, kPosition, Value(std::round(sound->playedMs(voice))));
-        sound->stopScriptSounds(clipOf(vm, self), id);
+        sound->stopScriptSounds(clipOf(vm, self), libraryOf(vm, self), id);
         return Value();
     });
     method("setVolume", [](Interpreter& vm, const Value& self, Args& args) {
@@ -196,7 +217,7 @@ void installProperties(Interpreter& vm, Object* proto)
         const uint16_t id = attachedSound(vm, self);
         if (!sound || id == 0)
             return Value();
-        return Value(std::round(sound->durationMs(id)));
+        return Value(std::round(sound->durationMs(libraryOf(vm, self), id)));
     });
     getter(vm, proto, "position", [](Interpreter& vm, const Value& self, Args&) {
         SoundTriggers* sound = soundOf(vm);

@@ -229,9 +229,8 @@ void InputDispatcher::playButtonSound(const DisplayObject& button, uint16_t cond
         {BUTTON_OVER_UP_TO_IDLE, 0}, {BUTTON_IDLE_TO_OVER_UP, 1},
         {BUTTON_OVER_UP_TO_OVER_DOWN, 2}, {BUTTON_OVER_DOWN_TO_OVER_UP, 3}};
     const auto sound = kSoundOfTransition.find(condition);
-    // Another movie's buttons name sounds of their own movie, which the mixer does not hold.
-    if (sound != kSoundOfTransition.end() && m_movie.m_sound && !button.characters)
-        m_movie.m_sound->buttonTransition(button.characterId, sound->second);
+    if (sound != kSoundOfTransition.end() && m_movie.m_sound)
+        m_movie.m_sound->buttonTransition(button, sound->second);
 }
 
 // A button shows its up, over or down state; a clip acting as a button goes

@@ -133,7 +133,7 @@ void RunningMovie::stepTo(DisplayObject& clip, int frame)
         queueInitActions(clip, frame);
     for (const DisplayOp& op : clip.timeline->frames[static_cast<size_t>(frame)])
         applyOp(clip, op, frame);
-    if (m_sound && !clip.characters)
+    if (m_sound)
         m_sound->frameEntered(clip, frame, false);
     queueFrameActions(clip, frame);
     flushCreated();
@@ -162,7 +162,7 @@ void RunningMovie::gotoFrame(DisplayObject& clip, int frame)
     const int from = clip.frame;
     clip.frame = frame;
     reconcile(clip, placementsAt(clip, frame), frame, rebuild, from);
-    if (m_sound && !clip.characters)
+    if (m_sound)
         m_sound->frameEntered(clip, frame, true);
     if (startsAMovie(clip))
         queueInitActions(clip, frame);
@@ -370,7 +370,7 @@ void RunningMovie::enter(DisplayObject& object)
         if (object.frameCount() > 0) {
             for (const DisplayOp& op : object.timeline->frames.front())
                 applyOp(object, op, 0);
-            if (m_sound && !object.characters)
+            if (m_sound)
                 m_sound->frameEntered(object, 0, false);
         }
     } else if (object.character && object.character->kind == Character::Kind::EditText) {

@@ -96,6 +96,8 @@ void RunningMovie::showLoadedMovie(DisplayObject& clip, std::shared_ptr<LoadedMo
     queueInitActions(clip, 0);
     for (const DisplayOp& op : clip.timeline->frames.front())
         applyOp(clip, op, 0);
+    if (m_sound)
+        m_sound->frameEntered(clip, 0, true);
     queueFrameActions(clip, 0);
     queueClipEvent(clip, CLIP_LOAD, QStringLiteral("onLoad"));
     clip.loaded = true;

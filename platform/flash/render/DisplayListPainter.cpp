@@ -263,6 +263,15 @@ int lastDepthBeforeScriptMasked(const DisplayList& list, size_t index, int lastD
     return lastDepth;
 }
 
+// The pixels of `visible` that `area` reaches. It is clipped while still in
+// floating point: a shape scaled far beyond the device reaches past the range
+// of an int.
+QRect pixelsWithin(const QRectF& area, const QRect& visible)
+{
+    const QRectF clipped = area & QRectF(visible);
+    return clipped.isNull() ? QRect() : clipped.toAlignedRect() & visible;
+}
+
 }  // namespace
 
 void DisplayListPainter::paint(const DisplayList& list, const QTransform& stageToDevice, const Drawing* underneath)
@@ -396,7 +405,7 @@ QRect DisplayListPainter::maskArea(const DisplayObject& mask, const QTransform& 
     const bool maskIsBitmap = cachedAsBitmap(mask);
     const QTransform maskToDevice = mask.matrix * parentWorld * m_deviceBase;
     const QRectF bounds = paintedBoundsOf(mask, maskToDevice, maskIsBitmap ? m_viewScale : QPointF());
-    const QRect area = bounds.toAlignedRect().adjusted(-1, -1, 1, 1) & m_visibleDevice;
+    const QRect area = pixelsWithin(bounds.adjusted(-1, -1, 1, 1), m_visibleDevice);
     return qint64(area.width()) * area.height() > kMaxLayerPixels ? QRect() : area;
 }
 
@@ -726,8 +735,8 @@ void DisplayListPainter::paintLeaf(const DisplayObject& object, const QTransform
     const PaintedBounds bounds = paintedBounds(object, geometry);
     const QTransform device = world * m_deviceBase;
     const double margin = bounds.deviceMargin;
-    const QRect area = device.mapRect(bounds.local).adjusted(-margin, -margin, margin, margin).toAlignedRect()
-                       & m_visibleDevice;
+    const QRect area = pixelsWithin(device.mapRect(bounds.local).adjusted(-margin, -margin, margin, margin),
+                                    m_visibleDevice);
     if (area.isEmpty())
         return;  // nothing of it can show
     if (m_cacheUsable && bounds.elements >= kCacheWorthyElements) {

@@ -4,7 +4,7 @@
 
 namespace flash {
 
-EventVoice::EventVoice(uint16_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info)
+EventVoice::EventVoice(uint32_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info)
     : m_soundId(soundId), m_pcm(std::move(pcm)), m_envelope(info.envelope)
 {
     const qint64 length = qint64(m_pcm->size() / 2);

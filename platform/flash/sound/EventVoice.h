@@ -14,9 +14,9 @@ namespace flash {
 // the rate the sound info's positions are counted in.
 class EventVoice {
 public:
-    EventVoice(uint16_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info);
+    EventVoice(uint32_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info);
 
-    uint16_t soundId() const { return m_soundId; }
+    uint32_t soundId() const { return m_soundId; }
     bool finished() const { return m_loopsLeft <= 0; }
     // Where in its samples it plays now.
     qint64 position() const { return m_position; }
@@ -26,7 +26,7 @@ public:
 private:
     void envelopeAt(qint64 elapsed, double& left, double& right) const;
 
-    uint16_t m_soundId;
+    uint32_t m_soundId;
     std::shared_ptr<const StereoPcm> m_pcm;
     std::vector<EnvelopePoint> m_envelope;
     qint64 m_begin = 0;

@@ -1,6 +1,7 @@
 #include "platform/flash/sound/MovieSound.h"
 
 #include "platform/flash/player/DisplayObject.h"
+#include "platform/flash/swf/CharacterDictionary.h"
 #include "platform/flash/swf/Exports.h"
 
 #include <algorithm>
@@ -45,19 +46,74 @@ bool spritesHaveStreams(const SwfMovie& movie)
 
 }  // namespace
 
-MovieSound::MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline, Decoding decoding)
-    : m_movie(std::move(movie)),
-      m_bank(*m_movie, decoding),
-      m_exports(readExports(*m_movie, true)),
-      m_rootTimeline(&rootTimeline),
-      m_stream(StreamTrack::of(rootTimeline, m_movie->header.frameRate, SoundMixer::kRate)),
-      m_clipsHaveStreams(spritesHaveStreams(*m_movie))
+MovieSound::Library::Library(std::shared_ptr<const SwfMovie> movie, Decoding decoding, uint32_t number)
+    : movie(std::move(movie)),
+      number(number),
+      bank(*this->movie, decoding),
+      exports(readExports(*this->movie, true)),
+      clipsHaveStreams(spritesHaveStreams(*this->movie))
 {
-    for (const SwfFrame& frame : m_movie->frames)
+    for (const SwfFrame& frame : this->movie->frames)
         for (const SwfTag& tag : frame.tags)
             if (tag.code == TAG_DEFINE_BUTTON_SOUND)
                 if (auto sounds = readDefineButtonSound(tag.body))
-                    m_buttonSounds.emplace(sounds->buttonId, *sounds);
+                    buttonSounds.emplace(sounds->buttonId, *sounds);
+}
+
+MovieSound::MovieSound(std::shared_ptr<const SwfMovie> movie, const DisplayTimeline& rootTimeline, Decoding decoding)
+    : m_movie(std::move(movie)),
+      m_decoding(decoding),
+      m_own(m_movie, decoding, 0),
+      m_rootTimeline(&rootTimeline),
+      m_stream(StreamTrack::of(rootTimeline, m_movie->header.frameRate, SoundMixer::kRate))
+{
+}
+
+MovieSound::~MovieSound() = default;
+
+bool MovieSound::hasSounds() const
+{
+    return m_own.hasSounds() || m_stream ||
+           std::any_of(m_others.begin(), m_others.end(), [](const auto& other) { return other.second->hasSounds(); });
+}
+
+MovieSound::Library& MovieSound::libraryOf(const SoundLibrary& library)
+{
+    if (!library || library->movie() == m_movie)
+        return m_own;
+    std::unique_ptr<Library>& found = m_others[library->movie().get()];
+    if (!found) {
+        m_lastLibrary = m_lastLibrary % 0xFFFF + 1;
+        found = std::make_unique<Library>(library->movie(), m_decoding, m_lastLibrary);
+    }
+    return *found;
+}
+
+MovieSound::Library& MovieSound::libraryOf(const DisplayObject& clip)
+{
+    return libraryOf(clip.characters);
+}
+
+// A library whose movie nothing else holds any more goes; the voices it
+// started play on, as they hold their own samples.
+void MovieSound::forgetUnshownLibraries()
+{
+    std::vector<std::unique_ptr<Library>> gone;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_others.begin(); it != m_others.end();) {
+            const Library* library = it->second.get();
+            const bool waitedFor = std::any_of(m_waiting.begin(), m_waiting.end(),
+                                               [library](const Waiting& w) { return w.library == library; });
+            if (library->movie.use_count() > 1 || waitedFor) {
+                ++it;
+                continue;
+            }
+            gone.push_back(std::move(it->second));
+            it = m_others.erase(it);
+        }
+    }
+    // Freed outside the lock: a decoder still at work finishes its sound first, and the mixing goes on meanwhile.
 }
 
 uint32_t MovieSound::keyOf(const DisplayObject& clip)
@@ -76,50 +132,52 @@ VoiceOwners MovieSound::ownersOf(const DisplayObject& clip)
     return owners;
 }
 
-std::shared_ptr<const StreamTrack> MovieSound::trackOf(const DisplayTimeline& timeline)
+std::shared_ptr<const StreamTrack> MovieSound::trackOf(Library& library, const DisplayTimeline& timeline)
 {
-    const auto [at, added] = m_clipTracks.emplace(&timeline, nullptr);
+    const auto [at, added] = library.clipTracks.emplace(&timeline, nullptr);
     if (added)
         at->second = StreamTrack::of(timeline, m_movie->header.frameRate, SoundMixer::kRate);
     return at->second;
 }
 
-uint64_t MovieSound::start(const SoundStart& start, VoiceOwners owners)
+uint64_t MovieSound::start(Library& library, const SoundStart& start, VoiceOwners owners)
 {
     uint16_t id = start.soundId;
     if (id == 0 && !start.className.isEmpty()) {
-        const auto exported = m_exports.find(start.className.toLower());
-        id = exported == m_exports.end() ? 0 : exported->second;
+        const auto exported = library.exports.find(start.className.toLower());
+        id = exported == library.exports.end() ? 0 : exported->second;
     }
-    if (!m_bank.has(id))
+    if (!library.bank.has(id))
         return 0;
+    const uint32_t key = library.keyOf(id);
+    auto sameSound = [&](const Waiting& w) { return w.library == &library && w.soundId == id; };
     if (start.info.syncStop) {
         std::lock_guard lock(m_mutex);
-        m_mixer.stopEvent(id);
-        m_waiting.remove_if([id](const Waiting& w) { return w.soundId == id; });
+        m_mixer.stopEvent(key);
+        m_waiting.remove_if(sameSound);
         return 0;
     }
-    auto pcm = m_bank.find(id);
+    auto pcm = library.bank.find(id);
     std::lock_guard lock(m_mutex);
-    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(), [id](const Waiting& w) { return w.soundId == id; });
-    if (start.info.syncNoMultiple && (waiting || m_mixer.isPlaying(id)))
+    const bool waiting = std::any_of(m_waiting.begin(), m_waiting.end(), sameSound);
+    if (start.info.syncNoMultiple && (waiting || m_mixer.isPlaying(key)))
         return 0;
     if (pcm)
-        return m_mixer.startEvent(id, std::move(pcm), start.info, std::move(owners));
+        return m_mixer.startEvent(key, std::move(pcm), start.info, std::move(owners));
     const uint64_t number = m_mixer.newVoiceNumber();
-    m_waiting.push_back({number, id, start.info, std::move(owners)});
+    m_waiting.push_back({number, &library, id, start.info, std::move(owners)});
     return number;
 }
 
 void MovieSound::startWaiting()
 {
     for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-        auto pcm = m_bank.find(it->soundId);
+        auto pcm = it->library->bank.find(it->soundId);
         if (!pcm) {
             ++it;
             continue;
         }
-        m_mixer.startEvent(it->soundId, std::move(pcm), it->info, std::move(it->owners), it->number);
+        m_mixer.startEvent(it->library->keyOf(it->soundId), std::move(pcm), it->info, std::move(it->owners), it->number);
         it = m_waiting.erase(it);
     }
 }
@@ -131,7 +189,7 @@ void MovieSound::frameEntered(const DisplayObject& clip, int frame, bool jumped)
         return;
     for (const SoundCue& cue : timeline->sounds[size_t(frame)])
         if (cue.kind == SoundCue::Kind::Start)
-            start(cue.start, ownersOf(clip));
+            start(libraryOf(clip), cue.start, ownersOf(clip));
     followStream(clip, frame, jumped);
 }
 
@@ -140,7 +198,7 @@ void MovieSound::frameEntered(const DisplayObject& clip, int frame, bool jumped)
 void MovieSound::followStream(const DisplayObject& clip, int frame, bool jumped)
 {
     const bool root = clip.timeline == m_rootTimeline;
-    const auto track = root ? m_stream : clip.timeline->streamHead ? trackOf(*clip.timeline) : nullptr;
+    const auto track = root ? m_stream : clip.timeline->streamHead ? trackOf(libraryOf(clip), *clip.timeline) : nullptr;
     if (!track)
         return;
     const int block = track->blockAtOrAfterFrame(frame);
@@ -164,13 +222,15 @@ void MovieSound::followStream(const DisplayObject& clip, int frame, bool jumped)
     }
 }
 
-void MovieSound::buttonTransition(uint16_t buttonId, int transition)
+void MovieSound::buttonTransition(const DisplayObject& button, int transition)
 {
-    auto sounds = m_buttonSounds.find(buttonId);
-    if (sounds == m_buttonSounds.end() || transition < 0 || transition > 3)
+    // The button's id, and so its sounds, are those of the movie that placed it.
+    Library& library = libraryOf(button.parent ? *button.parent : button);
+    auto sounds = library.buttonSounds.find(button.characterId);
+    if (sounds == library.buttonSounds.end() || transition < 0 || transition > 3)
         return;
     const ButtonSounds::Entry& entry = sounds->second.transitions[transition];
-    start(SoundStart{entry.soundId, {}, entry.info}, {});
+    start(library, SoundStart{entry.soundId, {}, entry.info}, {});
 }
 
 void MovieSound::stopAllSounds()
@@ -183,6 +243,8 @@ void MovieSound::stopAllSounds()
 
 void MovieSound::ticked()
 {
+    if (!m_others.empty())
+        forgetUnshownLibraries();
     for (auto it = m_streamingClips.begin(); it != m_streamingClips.end();) {
         if (it->first->playing && !it->first->removed) {
             ++it;
@@ -205,25 +267,32 @@ void MovieSound::clipRemoved(const DisplayObject& clip)
     m_keys.erase(key);
 }
 
-uint64_t MovieSound::startScriptSound(const DisplayObject* clip, uint16_t soundId, double offsetSeconds, int loops)
+uint64_t MovieSound::startScriptSound(const DisplayObject* clip, const SoundLibrary& library, uint16_t soundId,
+                                      double offsetSeconds, int loops)
 {
     SoundInfo info;
     info.loops = uint16_t(std::clamp(loops, 1, 0xFFFF));
     if (offsetSeconds > 0)
         info.inPoint = uint32_t(std::min(offsetSeconds * SoundMixer::kRate, double(UINT32_MAX)));
-    return start(SoundStart{soundId, {}, info}, clip ? ownersOf(*clip) : VoiceOwners{});
+    return start(libraryOf(library), SoundStart{soundId, {}, info}, clip ? ownersOf(*clip) : VoiceOwners{});
 }
 
-void MovieSound::stopScriptSounds(const DisplayObject* clip, uint16_t soundId)
+void MovieSound::stopScriptSounds(const DisplayObject* clip, const SoundLibrary& library, uint16_t soundId)
 {
     const uint32_t owner = ownerKey(clip);
+    const Library* from = soundId == 0 ? nullptr : &libraryOf(library);
     std::lock_guard lock(m_mutex);
-    m_mixer.stopOwnedBy(owner, soundId);
+    m_mixer.stopOwnedBy(owner, from ? from->keyOf(soundId) : 0);
     m_waiting.remove_if([&](const Waiting& w) {
         const bool owned = owner == SoundMixer::kWholeMovie ||
                            std::find(w.owners.begin(), w.owners.end(), owner) != w.owners.end();
-        return owned && (soundId == 0 || w.soundId == soundId);
+        return owned && (!from || (w.library == from && w.soundId == soundId));
     });
+}
+
+double MovieSound::durationMs(const SoundLibrary& library, uint16_t soundId)
+{
+    return libraryOf(library).bank.durationMs(soundId);
 }
 
 void MovieSound::setSoundTransform(const DisplayObject* clip, const SoundTransform& transform)

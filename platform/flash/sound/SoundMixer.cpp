@@ -4,7 +4,7 @@
 
 namespace flash {
 
-uint64_t SoundMixer::startEvent(uint16_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info,
+uint64_t SoundMixer::startEvent(uint32_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info,
                                 VoiceOwners owners, uint64_t number)
 {
     if (!pcm || pcm->empty())
@@ -17,7 +17,7 @@ uint64_t SoundMixer::startEvent(uint16_t soundId, std::shared_ptr<const StereoPc
     return number;
 }
 
-void SoundMixer::stopEvent(uint16_t soundId)
+void SoundMixer::stopEvent(uint32_t soundId)
 {
     m_events.remove_if([soundId](const Event& e) { return e.voice.soundId() == soundId; });
 }
@@ -27,7 +27,7 @@ bool SoundMixer::ownedBy(const VoiceOwners& owners, uint32_t owner)
     return owner == kWholeMovie || std::find(owners.begin(), owners.end(), owner) != owners.end();
 }
 
-void SoundMixer::stopOwnedBy(uint32_t owner, uint16_t soundId)
+void SoundMixer::stopOwnedBy(uint32_t owner, uint32_t soundId)
 {
     m_events.remove_if([&](const Event& e) {
         return ownedBy(e.owners, owner) && (soundId == 0 || e.voice.soundId() == soundId);
@@ -39,7 +39,7 @@ void SoundMixer::stopOwnedBy(uint32_t owner, uint16_t soundId)
         stopStream();
 }
 
-bool SoundMixer::isPlaying(uint16_t soundId) const
+bool SoundMixer::isPlaying(uint32_t soundId) const
 {
     return std::any_of(m_events.begin(), m_events.end(),
                        [soundId](const Event& e) { return e.voice.soundId() == soundId && !e.voice.finished(); });

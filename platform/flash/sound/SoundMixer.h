@@ -21,7 +21,9 @@ using VoiceOwners = std::vector<uint32_t>;
 // Adds the playing sounds of a movie into one stereo signal at 44.1 kHz: any
 // number of event sounds, the root timeline's stream and the streams of
 // clips. Counts the samples it has made, so a clock of samples heard can be
-// told where the root's stream was. Not locked: its owner serialises the calls.
+// told where the root's stream was. Event sounds are known by the number
+// their owner gives them (MovieSound: the movie's and the sound's).
+// Not locked: its owner serialises the calls.
 class SoundMixer {
 public:
     static constexpr int kRate = 44100;
@@ -32,13 +34,13 @@ public:
     // A number for a voice to come, never 0 and never given twice.
     uint64_t newVoiceNumber() { return ++m_lastNumber; }
     // Starts the voice `number` (a new number when 0); the number, or 0 when there is nothing to play.
-    uint64_t startEvent(uint16_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info,
+    uint64_t startEvent(uint32_t soundId, std::shared_ptr<const StereoPcm> pcm, const SoundInfo& info,
                         VoiceOwners owners = {}, uint64_t number = 0);
-    void stopEvent(uint16_t soundId);
+    void stopEvent(uint32_t soundId);
     // Stops the event sounds and clip streams playing in `owner` (all of them for kWholeMovie),
     // only those of sound `soundId` unless it is 0.
-    void stopOwnedBy(uint32_t owner, uint16_t soundId = 0);
-    bool isPlaying(uint16_t soundId) const;
+    void stopOwnedBy(uint32_t owner, uint32_t soundId = 0);
+    bool isPlaying(uint32_t soundId) const;
     // Where in its sound voice `voice` plays, in samples; empty once it is over.
     std::optional<qint64> playedSamples(uint64_t voice) const;
     // The voices that finished by themselves since the last call, oldest first.

@@ -34,6 +34,8 @@ public:
                         const QStringList& importers);
     ~CharacterDictionary();
 
+    const std::shared_ptr<const SwfMovie>& movie() const { return m_movie; }
+
     // The character `id` as defined at root frame `frame`.
     std::shared_ptr<const Character> get(uint16_t id, int frame);
 

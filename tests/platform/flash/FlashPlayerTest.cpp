@@ -2,6 +2,7 @@
 
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/swf/SwfMovie.h"
+#include "tests/support/ActionAssembler.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QAction>
@@ -117,6 +118,31 @@ TEST_F(FlashPlayerTest, GotoFrameThenPlayContinuesFromThere)
     player.Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.CurrentFrame() > 10; }, 2000));
     EXPECT_TRUE(player.IsPlaying());
+}
+
+TEST_F(FlashPlayerTest, AMovieLoadedIntoLevelZeroIsTheMovieFromThenOn)
+{
+    SwfWriter child(200, 100, 30.0);
+    child.emptyFrames(8);
+    writeBytes(QStringLiteral("child.swf"), child.bytes());
+    // loadMovieNum("child.swf", 0); stop()
+    SwfWriter main(200, 100, 100.0);
+    main.tag(12, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level0\"\nstop\n"))).showFrame();
+    main.emptyFrames(2);
+    QSignalSpy totals(&player, &FlashPlayer::totalFramesChanged);
+    player.SetMovie(writeBytes(QStringLiteral("main.swf"), main.bytes()));
+    EXPECT_EQ(player.GetTotalFrames(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.GetTotalFrames() == 8; }, 2000));
+    ASSERT_EQ(totals.count(), 1);
+    EXPECT_EQ(totals.first().at(0).toLongLong(), 8);
+    // The transport moves through the new movie's frames.
+    player.StopPlay();
+    for (const auto& [target, shown] : {std::pair{5L, 5L}, {500L, 7L}, {2L, 2L}}) {
+        player.GotoFrame(target);
+        EXPECT_EQ(player.CurrentFrame(), shown) << target;
+    }
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.CurrentFrame() > 3; }, 2000)) << "it plays on past the first movie's end";
 }
 
 TEST_F(FlashPlayerTest, LoopOffEndsAtTheLastFrame)

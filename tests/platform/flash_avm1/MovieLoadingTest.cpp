@@ -244,6 +244,60 @@ TEST_F(MovieLoads, MovieClipLoaderReportsEachLoadInFlashsOrder)
                                          "later", size, size, "undefined"}));
 }
 
+TEST_F(MovieLoads, GetProgressReportsNothingWhileALoadWaits)
+{
+    const QString progress = setCall("p", "mcl.getProgress", {"@a"}) + trace("p.bytesLoaded") + trace("p.bytesTotal");
+    const QString first = setNew("mcl", "MovieClipLoader") + call("this.createEmptyMovieClip", {"\"a\"", "1"}) + progress
+                          + call("mcl.loadClip", {"\"child.swf\"", "@a"}) + progress;
+    // Loaded, then loaded again: the answer waits for the next frame once more.
+    const QString third = progress + call("mcl.loadClip", {"\"child.swf\"", "@a"}) + progress;
+    const QString fifth = progress + QStringLiteral("stop\n");
+    const QByteArray swf = movieOf({first, QString(), third, QString(), fifth});
+    auto movie = run(swf, 4);
+    const QString ours = QString::number(swf.size()), child = QString::number(childMovie().size());
+    EXPECT_EQ(movie->lines, (QStringList{ours, ours, "0", "0",
+                                         "child /a", "20", "20", "false",
+                                         child, child, "0", "0",
+                                         "child /a", "20", "20", "false",
+                                         child, child}));
+}
+
+// "[" + nothing + "]": undefined is "" before SWF 7, "undefined" from 7 on.
+QString bracketedUndefined()
+{
+    return QStringLiteral("push \"[\"\n") + value("nothing") + QStringLiteral("add2\npush \"]\"\nadd2\n");
+}
+
+TEST_F(MovieLoads, EachMoviesScriptsRunByItsOwnVersion)
+{
+    // The loaded movie's first frame: names with and without case, undefined
+    // as a string and as a number, a built-in looked up in lower case, and a
+    // function for the main movie to call.
+    const QString childScript = set("myVar", "1") + trace("MYVAR") + bracketedUndefined() + QStringLiteral("trace\n")
+                                + value("nothing") + QStringLiteral("push 1\nmultiply\ntrace\n") + trace("math.pi")
+                                + value("_global") + QStringLiteral("push \"childRule\"\nfunction () {\n") + bracketedUndefined()
+                                + QStringLiteral("return\n}\nsetMember\n");
+    // The main movie's third frame: the loaded movie's function, then its own rule.
+    const QString third = traceCall("childRule") + bracketedUndefined() + QStringLiteral("trace\nstop\n");
+    const QString first = call("this.createEmptyMovieClip", {"\"holder\"", "1"}) + call("holder.loadMovie", {"\"versioned.swf\""});
+    const QStringList before7{"1", "[]", "0", "3.14159265358979"}, from7{"undefined", "[undefined]", "NaN", "undefined"};
+    struct Case {
+        int mainVersion, childVersion;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {7, 6, before7 + QStringList{"[]", "[undefined]"}},
+        {6, 7, from7 + QStringList{"[undefined]", "[]"}},
+        {7, 7, from7 + QStringList{"[undefined]", "[undefined]"}},
+        {6, 6, before7 + QStringList{"[]", "[]"}},
+    };
+    for (const Case& c : cases) {
+        write(folder + "/versioned.swf", movieOf({childScript}, c.childVersion));
+        auto movie = run(movieOf({first, QString(), third}, c.mainVersion), 2);
+        EXPECT_EQ(movie->lines, c.expected) << "main " << c.mainVersion << ", loaded " << c.childVersion;
+    }
+}
+
 TEST_F(MovieLoads, SwfrenderRunsLoadsFromTheMoviesFolder)
 {
     write(folder + "/main.swf",

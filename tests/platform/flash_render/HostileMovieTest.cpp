@@ -170,6 +170,27 @@ TEST(HostileMovie, ColourTransformsCompoundedPastTheFloatRangeClamp)
     EXPECT_TRUE(pixelNear(renderFrame(swf.bytes(), 0), 20, 20, QColor(255, 0, 0), 0));
 }
 
+// A mask whose square is scaled inside a scaled clip reaches some 10^11
+// pixels past the stage, beyond what whole pixels in an int can hold (and
+// beyond what the rasterizer draws): the frame is painted without an
+// overflow (the sanitizer pass stops on one), and nothing shows outside what
+// the mask masks.
+TEST(HostileMovie, AMaskScaledFarBeyondTheStageIsPaintedWithoutOverflow)
+{
+    SwfWriter swf(100, 100);
+    swf.setBackground(255, 255, 255);
+    swf.tag(32, square(1));
+    swf.tag(32, square(2));
+    const QTransform huge = QTransform::fromScale(30000, 30000);
+    swf.tag(DefineSprite, sprite(3, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1, .matrix = huge})}}}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 3, .matrix = huge, .clipDepth = 2}));
+    swf.tag(PlaceObject2, placeObject2({.depth = 2, .character = 2}));
+    swf.showFrame();
+    const QImage frame = renderFrame(swf.bytes(), 0);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(pixelNear(frame, 60, 60, Qt::white, 0));
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "platform/flash/FlashPlayer.h"
 #include "tests/platform/mixer/PulseTestSink.h"
+#include "tests/support/ActionAssembler.h"
 #include "tests/support/SwfWriter.h"
 #include "tests/support/WaitUntil.h"
 
@@ -53,6 +54,29 @@ TEST(FlashPlayerSound, VolumeAndBalanceAreAppliedInOurMixing)
     player.setVolume(0.0);
     WaitUntil([] { return false; }, 500);  // what was mixed before plays out
     EXPECT_LT(SoundMovies::rms(recordSink(500)), 50);
+}
+
+TEST(FlashPlayerSound, AMovieWithoutSoundIsHeardOnceItLoadsOneWithSound)
+{
+    REQUIRE_SOUND_SERVER();
+    QTemporaryDir dir;
+    // child.swf: a second of tone, started in its only frame and looped.
+    SwfWriter child(100, 100, 12);
+    child.tag(14, SoundMovies::defineSound(1, 0x3E, 44100, SoundMovies::pcmTone(440, 44100, 44100)));
+    child.tag(15, SoundMovies::startSound(1, {.loops = 100})).showFrame();
+    ASSERT_TRUE(child.save(dir.filePath(QStringLiteral("child.swf"))));
+    // main.swf: no sound of its own; loadMovieNum("child.swf", 1).
+    SwfWriter main(100, 100, 12);
+    main.tag(12, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level1\"\nstop\n"))).showFrame();
+    ASSERT_TRUE(main.save(dir.filePath(QStringLiteral("main.swf"))));
+
+    flash::FlashPlayer player;
+    player.SetMovie(dir.filePath(QStringLiteral("main.swf")));
+    EXPECT_FALSE(player.playsSound());
+    ASSERT_TRUE(WaitUntil([&] { return player.playsSound(); }, 5000));
+    // The server may take a while to start the new stream.
+    ASSERT_TRUE(WaitUntil([&] { return player.soundSamplesHeard() > 44100 / 5; }, 10000));
+    EXPECT_GT(SoundMovies::rms(recordSink(500)), 1000);
 }
 
 // A stream whose blocks hold twice a frame's time of sound: on the sound's
