@@ -29,7 +29,7 @@ bool ChainTableCheck::isReadable(const QByteArray& file)
     if (file.startsWith("DVDVIDEO-VTS"))
         return check.isReadableChainTable(check.read(0xCC, 4) * kBlock) &&
                check.isReadableMenuTable(check.read(0xD0, 4) * kBlock) &&
-               check.areWithinFile({{0xD8, 4}, {0xDC, 0}, {0xE0, 4}, {0xE4, 0}});
+               check.areWithinFile({{0xC8, 4}, {0xD8, 4}, {0xDC, 0}, {0xE0, 4}, {0xE4, 0}});
     return true;
 }
 
@@ -41,9 +41,11 @@ quint32 ChainTableCheck::read(qint64 at, int size) const
     return value;
 }
 
-// Address tables (of cells, of video units) named by their sector at
-// `pointer`, each ending where the last byte it gives at `lastByte` says:
-// libdvdread asks for that many bytes at once, gigabytes for a damaged one.
+// Tables (a title set's parts of titles, the address tables of cells and
+// video units) named by their sector at `pointer`, each ending where the last
+// byte it gives at `lastByte` says: libdvdread asks for that many bytes at
+// once, gigabytes for a damaged table or for one named far past the file's
+// end (its seek there wraps round into the file, whose bytes it then reads).
 bool ChainTableCheck::areWithinFile(std::initializer_list<std::pair<qint64, qint64>> tables) const
 {
     for (const auto& [pointer, lastByte] : tables) {

@@ -16,7 +16,7 @@ namespace dvd {
 // chain, every table of chains (the menus of each language, a title set's
 // titles), every chain they point to and every part of a chain (at most 255
 // commands, program map, cells) must lie within the file, and so must the
-// address tables of cells and video units.
+// address tables of cells and video units, and a title set's table of parts of titles.
 class ChainTableCheck {
 public:
     static bool isReadable(const QByteArray& file);

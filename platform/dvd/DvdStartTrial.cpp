@@ -21,9 +21,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // In the child: the disc from its start, stills and waits skipped, as the
-// graph plays it when nobody presses anything.
+// graph plays it when nobody presses anything. A navigator that aborts or
+// faults takes the child down as the system would: no handler the parent
+// installed for such signals (a crash report, a sanitizer's) runs here.
 [[noreturn]] void playStart(const QByteArray& device)
 {
+    for (const int fatal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        std::signal(fatal, SIG_DFL);
     const auto navigator = DvdNavigator::openEncoded(device.constData());
     if (navigator) {
         dvdnav_t* nav = navigator->raw();

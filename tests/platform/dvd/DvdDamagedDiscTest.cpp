@@ -1,7 +1,9 @@
 #include "tests/platform/dvd/DvdFixture.h"
 
 #include "platform/dvd/DvdDiscInfo.h"
+#include "platform/dvd/DvdNavigator.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "tests/support/WaitUntil.h"
 
 using namespace dvd;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -203,6 +206,57 @@ TEST(DvdDamagedDisc, AFirstPlayCommandTheNavigatorCannotFollowIsAnInvalidVolume)
         });
         expectInvalidVolume(disc, "VIDEO_TS.IFO");
     }
+}
+
+// Title 1's program chain given new commands in the unused end of its
+// table's sector: at its end it sets GPRM7 and links back to its own top,
+// where a pre-command links to the top again once GPRM7 is set. libdvdnav's
+// virtual machine then loops inside the reading thread's call for the next
+// block, in the middle of play, where the start trial cannot see it.
+void loopAtTheEndOfTitle1(QByteArray& ifo)
+{
+    const qint64 table = qint64(bigEndian32(ifo, 0xCC)) * 2048;
+    const qint64 chain = table + bigEndian32(ifo, table + 12);
+    const qint64 commands = chain + 0x140;
+    ASSERT_LT(bigEndian32(ifo, table + 4), commands - table) << "the new commands would overwrite the table";
+    const QByteArray newTable = QByteArray::fromHex("0001000100000017"   // one pre-, one post-command, last byte
+                                                    "20a100074b560009"   // if (GPRM7 == 0x4B56) LinkTopPGC
+                                                    "710100074b560009");  // GPRM7 = 0x4B56; LinkTopPGC
+    ifo.replace(commands, newTable.size(), newTable);
+    ifo.replace(chain + 0xE4, 2, QByteArray::fromHex("0140"));
+}
+
+// The navigator hangs in the middle of play: the watchdog gives it up, the
+// host is told with one error, and the graph neither blocks its commands nor
+// its own destruction.
+TEST(DvdDamagedDisc, ANavigatorThatHangsMidPlayEndsInAnError)
+{
+    REQUIRE_DVD_FIXTURES();
+    QTemporaryDir scratch;
+    const QString disc = damagedDisc(scratch, "VTS_01_0", loopAtTheEndOfTitle1);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        GraphDriver driver(disc);
+        ASSERT_EQ(driver.renderResult(), S_OK);
+        ASSERT_EQ(driver.graph().Run(), S_OK);
+        ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+        ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
+        EXPECT_TRUE(driver.waitForColour(QStringLiteral("green")));
+        const auto beyondTheLimit = std::chrono::milliseconds(kNavigatorTimeLimit * 2 + 4s);
+        ASSERT_TRUE(driver.waitForEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, int(beyondTheLimit.count())));
+        QElapsedTimer command;
+        command.start();
+        EXPECT_EQ(driver.graph().PlayTitle(2), VFW_E_DVD_INVALID_DISC);
+        EXPECT_EQ(driver.graph().Stop(), S_OK);
+        EXPECT_LT(command.elapsed(), 3000);
+        EXPECT_FALSE(driver.sawEvent(EC_DVD_PLAYBACK_STOPPED));
+        int errors = 0;
+        for (const auto& event : driver.events())
+            errors += event.first == EC_DVD_ERROR;
+        EXPECT_EQ(errors, 1);
+    }
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 }  // namespace
