@@ -69,6 +69,8 @@ public:
     // The SWF version of the code running now: each movie's code, a loaded
     // movie's too, runs by the rules of its own version.
     int version() const { return m_version; }
+    // The version of the movie whose timeline `target` plays (a loaded or imported one's own).
+    int versionOf(DisplayObject& target);
     void trace(const QString& line);
     Timers& timers() { return *m_timers; }
     PendingLoads& loads() { return *m_loads; }
@@ -143,8 +145,6 @@ private:
         int m_before;
     };
     void useVersion(int version);
-    // The version of the movie whose timeline `target` plays (a loaded or imported one's own).
-    int versionOf(DisplayObject& target);
 
     void runTopLevel(const std::function<void()>& body);
     // Whether a top-level script may run in this update; starts its time limit.

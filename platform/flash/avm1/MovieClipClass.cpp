@@ -247,7 +247,7 @@ void installMovieClip(Interpreter& vm)
         clip.setScriptMask(mask);
         return Value(true);
     });
-    clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject&, Args&) { return Value(vm.version()); });
+    clipMethod(vm, proto, "getSWFVersion", [](Interpreter& vm, DisplayObject& clip, Args&) { return Value(vm.versionOf(clip)); });
 }
 
 }  // namespace flash::avm1

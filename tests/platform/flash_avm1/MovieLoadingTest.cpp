@@ -277,8 +277,10 @@ TEST_F(MovieLoads, EachMoviesScriptsRunByItsOwnVersion)
                                 + value("nothing") + QStringLiteral("push 1\nmultiply\ntrace\n") + trace("math.pi")
                                 + value("_global") + QStringLiteral("push \"childRule\"\nfunction () {\n") + bracketedUndefined()
                                 + QStringLiteral("return\n}\nsetMember\n");
-    // The main movie's third frame: the loaded movie's function, then its own rule.
-    const QString third = traceCall("childRule") + bracketedUndefined() + QStringLiteral("trace\nstop\n");
+    // The main movie's third frame: the loaded movie's function, then its own
+    // rule, then the versions of the loaded movie and its own.
+    const QString third = traceCall("childRule") + bracketedUndefined() + QStringLiteral("trace\n")
+                          + traceCall("holder.getSWFVersion") + traceCall("this.getSWFVersion") + QStringLiteral("stop\n");
     const QString first = call("this.createEmptyMovieClip", {"\"holder\"", "1"}) + call("holder.loadMovie", {"\"versioned.swf\""});
     const QStringList before7{"1", "[]", "0", "3.14159265358979"}, from7{"undefined", "[undefined]", "NaN", "undefined"};
     struct Case {
@@ -286,10 +288,10 @@ TEST_F(MovieLoads, EachMoviesScriptsRunByItsOwnVersion)
         QStringList expected;
     };
     const Case cases[] = {
-        {7, 6, before7 + QStringList{"[]", "[undefined]"}},
-        {6, 7, from7 + QStringList{"[undefined]", "[]"}},
-        {7, 7, from7 + QStringList{"[undefined]", "[undefined]"}},
-        {6, 6, before7 + QStringList{"[]", "[]"}},
+        {7, 6, before7 + QStringList{"[]", "[undefined]", "6", "7"}},
+        {6, 7, from7 + QStringList{"[undefined]", "[]", "7", "6"}},
+        {7, 7, from7 + QStringList{"[undefined]", "[undefined]", "7", "7"}},
+        {6, 6, before7 + QStringList{"[]", "[]", "6", "6"}},
     };
     for (const Case& c : cases) {
         write(folder + "/versioned.swf", movieOf({childScript}, c.childVersion));
