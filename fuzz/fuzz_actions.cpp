@@ -25,7 +25,7 @@ using namespace SwfTagBuilder;
 
 constexpr uint16_t kDoAction = 12;
 constexpr int kTicks = 3;
-constexpr std::chrono::milliseconds kScriptTimeLimit{100};
+constexpr std::chrono::milliseconds kScriptTimeLimit{20};
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 

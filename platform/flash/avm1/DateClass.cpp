@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -109,7 +110,8 @@ double localOffset(double t)
 {
     if (!std::isfinite(t))
         return 0;
-    const auto seconds = static_cast<time_t>(std::floor(t / 1000));
+    // Times past the range of dates are about to become NaN; any offset will do for them.
+    const auto seconds = static_cast<time_t>(std::floor(std::clamp(t, -kMaxTime, kMaxTime) / 1000));
     std::tm local{};
     if (!localtime_r(&seconds, &local))
         return 0;
