@@ -249,6 +249,7 @@ void expectNavigatorGivenUp(GraphDriver& driver)
     EXPECT_EQ(driver.graph().PlayTitle(2), VFW_E_DVD_INVALID_DISC);
     EXPECT_EQ(driver.graph().Stop(), S_OK);
     EXPECT_LT(command.elapsed(), 3000);
+    WaitUntil([] { return false; }, 500);  // time for a second error, were there one
     EXPECT_FALSE(driver.sawEvent(EC_DVD_PLAYBACK_STOPPED));
     int errors = 0;
     for (const auto& event : driver.events())
