@@ -18,7 +18,6 @@ extern "C" {
 }
 #include <dvdnav/dvdnav.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -161,20 +160,21 @@ void DvdGraph::stopThreads()
     m_videoQueue.close();
     m_audioQueue.close();
     if (m_watchdog && m_watchdog->abandon())
-        abandonReader();
+        NavigatorWatchdog::leaveToHungCall(m_reader, m_readerThreadId);
     for (std::thread* thread : {&m_reader, &m_video, &m_audio})
         if (thread->joinable())
             thread->join();
+    // A thread given up in a navigator call (the reader, or one that ran a
+    // command of the host's) may still run in the navigator: it keeps it.
+    if (m_watchdog && m_watchdog->abandoned())
+        (void)m_nav.release();
 }
 
-// The reading thread is stuck in a navigator call that will not come back,
-// and it holds the navigator: it is left to that call at the lowest
-// priority, with the navigator, and never touches the graph again.
-void DvdGraph::abandonReader()
+// Once a navigator call hung, nothing calls the navigator again: the call
+// may still run in it.
+bool DvdGraph::navigatorLost() const
 {
-    setpriority(PRIO_PROCESS, id_t(m_readerThreadId.load()), 19);
-    m_reader.detach();
-    (void)m_nav.release();
+    return m_watchdog && m_watchdog->hung();
 }
 
 void DvdGraph::navigatorHung()
@@ -190,7 +190,7 @@ void DvdGraph::readLoop()
     NavLock lock(m_navMutex);
     while (!m_quit) {
         const bool idle = m_state != RunState::Running && m_state != RunState::Paused;
-        if (idle || m_navEnded || m_readFailed || m_waitForTitle || (!m_nav && !m_direct)) {
+        if (idle || m_navEnded || m_readFailed || m_waitForTitle || (!m_nav && !m_direct) || navigatorLost()) {
             m_readerWake.wait_for(lock, 100ms);
             continue;
         }
@@ -316,7 +316,8 @@ void DvdGraph::handleNavEvent(int event, const quint8* block, NavLock& lock)
     }
     case DVDNAV_WAIT:
         drainOutputs(lock);
-        dvdnav_wait_skip(nav);
+        if (!navigatorLost())
+            dvdnav_wait_skip(nav);
         break;
     case DVDNAV_SPU_CLUT_CHANGE: {
         MediaItem item = MediaItem::mark(MediaItem::Type::ColourTable);
@@ -520,6 +521,8 @@ void DvdGraph::flushOutputs()
 void DvdGraph::holdStill(int seconds, NavLock& lock)
 {
     drainOutputs(lock);
+    if (navigatorLost())
+        return;
     const quint64 commands = m_navCommands;
     m_stillOffRequested = false;
     const bool buttons = m_nav && dvdnav_get_current_nav_pci(m_nav->raw())->hli.hl_gi.btn_ns > 0;
@@ -527,13 +530,13 @@ void DvdGraph::holdStill(int seconds, NavLock& lock)
     m_holdingStill = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     // A still ends by its time, by StillOff, or by a command that moved the navigator.
-    while (!m_quit && !m_stillOffRequested && m_navCommands == commands &&
+    while (!m_quit && !navigatorLost() && !m_stillOffRequested && m_navCommands == commands &&
            (seconds == 0xFF || std::chrono::steady_clock::now() < until)) {
         m_readerWake.wait_for(lock, 50ms);
         sendMarks(lock);
     }
     m_holdingStill = false;
-    if (m_navCommands == commands)
+    if (m_navCommands == commands && !navigatorLost())
         dvdnav_still_skip(m_nav->raw());
     m_events.post(EC_DVD_STILL_OFF);
 }
@@ -1371,14 +1374,15 @@ HRESULT DvdGraph::StillOff()
 DvdGraph::NavLock DvdGraph::lockNavigator() const
 {
     NavLock lock(m_navMutex, std::defer_lock);
-    const auto hung = [this] { return m_watchdog && m_watchdog->hung(); };
-    while (!hung() && !lock.try_lock_for(50ms))
+    while (!navigatorLost() && !lock.try_lock_for(50ms))
         continue;
     return lock;
 }
 
 // Carries out a navigation command unless the disc forbids it now; the
-// navigator itself does not look at the forbidden operations.
+// navigator itself does not look at the forbidden operations. The command
+// runs apart from the host's thread: the disc's own commands run inside it,
+// and on a damaged disc they may loop without end.
 HRESULT DvdGraph::navigate(quint32 forbiddenBy, const std::function<bool()>& command)
 {
     if (!m_nav)
@@ -1390,7 +1394,10 @@ HRESULT DvdGraph::navigate(quint32 forbiddenBy, const std::function<bool()>& com
         return VFW_E_WRONG_STATE;
     if (currentUopsLocked() & forbiddenBy)
         return VFW_E_DVD_OPERATION_INHIBITED;
-    if (!command())
+    const std::optional<bool> done = m_watchdog->runApart(command);
+    if (!done || navigatorLost())
+        return VFW_E_DVD_INVALID_DISC;
+    if (!*done)
         return E_FAIL;
     if (forbiddenBy == UOP_FLAG_Select_Or_Activate_Button) {  // the highlight moved
         MediaItem item = MediaItem::mark(MediaItem::Type::Highlight);

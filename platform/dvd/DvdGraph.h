@@ -142,7 +142,7 @@ private:
 
     void startThreads();
     void stopThreads();
-    void abandonReader();
+    bool navigatorLost() const;
     void readLoop();
     bool readStep(NavLock& lock);
     bool nextBlock(quint8* block, int& event);
@@ -197,7 +197,7 @@ private:
 
     mutable std::timed_mutex m_navMutex;  // the navigator and everything below it
     std::condition_variable_any m_readerWake;
-    std::unique_ptr<NavigatorWatchdog> m_watchdog;  // over the reading thread's navigator calls
+    std::unique_ptr<NavigatorWatchdog> m_watchdog;  // over every navigator call that can loop
     std::atomic<pid_t> m_readerThreadId{0};
     bool m_navStarted = false;
     bool m_navEnded = false;

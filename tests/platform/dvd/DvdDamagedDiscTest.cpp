@@ -208,22 +208,53 @@ TEST(DvdDamagedDisc, AFirstPlayCommandTheNavigatorCannotFollowIsAnInvalidVolume)
     }
 }
 
-// Title 1's program chain given new commands in the unused end of its
-// table's sector: at its end it sets GPRM7 and links back to its own top,
-// where a pre-command links to the top again once GPRM7 is set. libdvdnav's
+// Title 1's program chain given the command table `commands`, written in the
+// unused end of its table's sector.
+void giveTitle1Commands(QByteArray& ifo, const QByteArray& commands)
+{
+    const qint64 table = qint64(bigEndian32(ifo, 0xCC)) * 2048;
+    const qint64 chain = table + bigEndian32(ifo, table + 12);
+    const qint64 at = chain + 0x140;
+    ASSERT_LT(bigEndian32(ifo, table + 4), at - table) << "the new commands would overwrite the table";
+    ifo.replace(at, commands.size(), commands);
+    ifo.replace(chain + 0xE4, 2, QByteArray::fromHex("0140"));
+}
+
+// At its end title 1's chain sets GPRM7 and links back to its own top, where
+// a pre-command links to the top again once GPRM7 is set. libdvdnav's
 // virtual machine then loops inside the reading thread's call for the next
 // block, in the middle of play, where the start trial cannot see it.
 void loopAtTheEndOfTitle1(QByteArray& ifo)
 {
-    const qint64 table = qint64(bigEndian32(ifo, 0xCC)) * 2048;
-    const qint64 chain = table + bigEndian32(ifo, table + 12);
-    const qint64 commands = chain + 0x140;
-    ASSERT_LT(bigEndian32(ifo, table + 4), commands - table) << "the new commands would overwrite the table";
-    const QByteArray newTable = QByteArray::fromHex("0001000100000017"   // one pre-, one post-command, last byte
-                                                    "20a100074b560009"   // if (GPRM7 == 0x4B56) LinkTopPGC
-                                                    "710100074b560009");  // GPRM7 = 0x4B56; LinkTopPGC
-    ifo.replace(commands, newTable.size(), newTable);
-    ifo.replace(chain + 0xE4, 2, QByteArray::fromHex("0140"));
+    giveTitle1Commands(ifo, QByteArray::fromHex("0001000100000017"    // one pre-, one post-command, last byte
+                                                "20a100074b560009"    // if (GPRM7 == 0x4B56) LinkTopPGC
+                                                "710100074b560009"));  // GPRM7 = 0x4B56; LinkTopPGC
+}
+
+// Title 1's chain starts with a pre-command that links to its own top:
+// libdvdnav's virtual machine loops inside the host's call that activates
+// the menu's button for title 1.
+void loopAtTheStartOfTitle1(QByteArray& ifo)
+{
+    giveTitle1Commands(ifo, QByteArray::fromHex("000100000000000f"    // one pre-command, last byte
+                                                "2001000000000009"));  // LinkTopPGC
+}
+
+// After the navigator was given up: the host was told with one error, its
+// commands answer at once, and nothing was played to the end.
+void expectNavigatorGivenUp(GraphDriver& driver)
+{
+    QElapsedTimer command;
+    command.start();
+    EXPECT_EQ(driver.graph().PlayTitle(2), VFW_E_DVD_INVALID_DISC);
+    EXPECT_EQ(driver.graph().Stop(), S_OK);
+    EXPECT_LT(command.elapsed(), 3000);
+    WaitUntil([] { return false; }, 500);  // time for a second error, were there one
+    EXPECT_FALSE(driver.sawEvent(EC_DVD_PLAYBACK_STOPPED));
+    int errors = 0;
+    for (const auto& event : driver.events())
+        errors += event.first == EC_DVD_ERROR;
+    EXPECT_EQ(errors, 1);
 }
 
 // The navigator hangs in the middle of play: the watchdog gives it up, the
@@ -245,16 +276,32 @@ TEST(DvdDamagedDisc, ANavigatorThatHangsMidPlayEndsInAnError)
         EXPECT_TRUE(driver.waitForColour(QStringLiteral("green")));
         const auto beyondTheLimit = std::chrono::milliseconds(kNavigatorTimeLimit * 2 + 4s);
         ASSERT_TRUE(driver.waitForEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, int(beyondTheLimit.count())));
+        expectNavigatorGivenUp(driver);
+    }
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
+// The navigator hangs inside the host's command: the command fails soon
+// after the limit instead of freezing the host, which is told with one
+// error; the graph neither blocks later commands nor its own destruction.
+TEST(DvdDamagedDisc, AHostCommandThatHangsTheNavigatorFailsInTime)
+{
+    REQUIRE_DVD_FIXTURES();
+    QTemporaryDir scratch;
+    const QString disc = damagedDisc(scratch, "VTS_01_0", loopAtTheStartOfTitle1);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        GraphDriver driver(disc);
+        ASSERT_EQ(driver.renderResult(), S_OK);
+        ASSERT_EQ(driver.graph().Run(), S_OK);
+        ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
         QElapsedTimer command;
         command.start();
-        EXPECT_EQ(driver.graph().PlayTitle(2), VFW_E_DVD_INVALID_DISC);
-        EXPECT_EQ(driver.graph().Stop(), S_OK);
-        EXPECT_LT(command.elapsed(), 3000);
-        EXPECT_FALSE(driver.sawEvent(EC_DVD_PLAYBACK_STOPPED));
-        int errors = 0;
-        for (const auto& event : driver.events())
-            errors += event.first == EC_DVD_ERROR;
-        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(driver.graph().ActivateButton(), VFW_E_DVD_INVALID_DISC);  // button 1 plays title 1
+        EXPECT_LT(command.elapsed(), std::chrono::milliseconds(kNavigatorTimeLimit + 3s).count());
+        ASSERT_TRUE(driver.waitForEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, 3000));
+        expectNavigatorGivenUp(driver);
     }
     EXPECT_LT(clock.elapsed(), 30000);
 }
