@@ -23,7 +23,6 @@ namespace {
 
 using namespace SwfTagBuilder;
 
-constexpr uint16_t kDoAction = 12;
 constexpr int kTicks = 3;
 constexpr std::chrono::milliseconds kScriptTimeLimit{20};
 
@@ -38,7 +37,7 @@ QByteArray movieWith(uint8_t version, const QByteArray& actions)
     swf.tag(DefineSprite, sprite(2, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1})}},
                                      {{PlaceObject2, placeObject2({.depth = 1, .matrix = QTransform::fromTranslate(200, 0), .move = true})}}}));
     swf.tag(PlaceObject2, placeObject2({.depth = 1, .character = 2}));
-    swf.tag(kDoAction, actions);
+    swf.tag(DoAction, actions);
     swf.showFrame();
     swf.showFrame();
     return swf.bytes();

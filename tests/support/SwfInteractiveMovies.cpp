@@ -11,11 +11,11 @@ namespace SwfInteractive {
 
 namespace {
 
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t PlaceObject2 = 26;
-constexpr uint16_t DefineShape3 = 32;
-constexpr uint16_t DefineButton2 = 34;
-constexpr uint16_t DefineSprite = 39;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::PlaceObject2;
+using SwfTagBuilder::DefineShape3;
+using SwfTagBuilder::DefineButton2;
+using SwfTagBuilder::DefineSprite;
 
 // _root.createTextField(name, y, 10, y, 150, 24), an input field with a border
 // bound to `variable`, calling check() when it changes.

@@ -15,6 +15,9 @@
 namespace SwfTagBuilder {
 
 enum Code : uint16_t {
+    DoAction = 12,
+    DoInitAction = 59,
+    DefineShape3 = 32,
     PlaceObject2 = 26,
     PlaceObject3 = 70,
     RemoveObject2 = 28,

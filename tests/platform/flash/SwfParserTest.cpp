@@ -1,5 +1,6 @@
 #include "platform/flash/swf/SwfParser.h"
 
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@ using Compression = SwfWriter::Compression;
 
 namespace {
 
-constexpr uint16_t kPlaceObject2 = 26;
+using SwfTagBuilder::PlaceObject2;
 
 QByteArray filler(int size, char seed = 'a')
 {
@@ -28,7 +29,7 @@ SwfWriter fiveFramesWithTags()
 {
     SwfWriter writer(200, 100, 24.0);
     for (int i = 0; i < 5; ++i)
-        writer.tag(kPlaceObject2, filler(20, static_cast<char>('a' + i))).showFrame();
+        writer.tag(PlaceObject2, filler(20, static_cast<char>('a' + i))).showFrame();
     return writer;
 }
 
@@ -76,13 +77,13 @@ TEST(SwfParser, FrameRateIsEightDotEightFixedPoint)
 TEST(SwfParser, TagsAreKeptInTheirFramesAndTheFirstBackgroundWins)
 {
     SwfWriter writer;
-    writer.setBackground(1, 2, 3).tag(kPlaceObject2, filler(100)).showFrame();
+    writer.setBackground(1, 2, 3).tag(PlaceObject2, filler(100)).showFrame();
     writer.setBackground(9, 9, 9).showFrame();
     const auto movie = ParseSwf(writer.bytes());
 
     ASSERT_EQ(movie->frameCount(), 2);
     ASSERT_EQ(movie->frames[0].tags.size(), 2u);
-    EXPECT_EQ(movie->frames[0].tags[1].code, kPlaceObject2);
+    EXPECT_EQ(movie->frames[0].tags[1].code, PlaceObject2);
     const QByteArray body = filler(100);
     EXPECT_EQ(movie->frames[0].tags[1].body, std::vector<uint8_t>(body.begin(), body.end()));
     EXPECT_EQ(movie->backgroundColor, QColor(1, 2, 3));
@@ -116,7 +117,7 @@ TEST_P(FrameCountRule, FramesAreThoseTheTagStreamHolds)
     SwfWriter writer;
     writer.emptyFrames(c.showFrames);
     if (c.tagsAfterLastShowFrame)
-        writer.tag(kPlaceObject2, filler(8));
+        writer.tag(PlaceObject2, filler(8));
     writer.setDeclaredFrameCount(c.declared);
     const auto movie = ParseSwf(writer.bytes());
     EXPECT_EQ(movie->frameCount(), c.expectedFrames);
@@ -188,7 +189,7 @@ const DamageCase damageCases[] = {
      [] {
          SwfWriter writer = fiveFramesWithTags();
          SwfBitWriter bogus;
-         bogus.u16(static_cast<uint16_t>((kPlaceObject2 << 6) | 0x3F));
+         bogus.u16(static_cast<uint16_t>((PlaceObject2 << 6) | 0x3F));
          bogus.u32(0x7FFFFFF0);
          writer.tag(6, {});  // a harmless tag, then the damaged one
          QByteArray file = writer.bytes();
@@ -249,7 +250,7 @@ TEST(SwfParser, TruncatedZlibBodyKeepsTheFramesDecodedBeforeTheCut)
 {
     SwfWriter writer(200, 100);
     for (int i = 0; i < 40; ++i)
-        writer.tag(kPlaceObject2, filler(200, static_cast<char>('A' + i))).showFrame();
+        writer.tag(PlaceObject2, filler(200, static_cast<char>('A' + i))).showFrame();
     const QByteArray full = writer.bytes(Compression::Zlib);
     const auto movie = ParseSwf(full.left(full.size() / 2));
     EXPECT_GT(movie->frameCount(), 0);

@@ -19,10 +19,10 @@ namespace {
 using namespace script;
 
 constexpr int px = 20;
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DefineSprite = 39;
-constexpr uint16_t DefineScalingGrid = 78;
-constexpr uint16_t PlaceObject2 = 26;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::DefineSprite;
+using SwfTagBuilder::DefineScalingGrid;
+using SwfTagBuilder::PlaceObject2;
 
 // A 200 x 200 SWF 8 stage:
 // - "grid" at (100, 100), twice its size: a 40 px sprite with black 10 px

@@ -4,6 +4,7 @@
 #include "tests/platform/flash_avm1/TraceHarness.h"
 
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 
 using namespace script;
 
-constexpr uint16_t DoAction = 12;
+using SwfTagBuilder::DoAction;
 
 // Central European time, with summer time from the last Sunday of March to the last of October.
 class InCentralEurope : public testing::Test {

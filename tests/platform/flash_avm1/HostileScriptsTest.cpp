@@ -4,6 +4,7 @@
 #include "tests/platform/flash_avm1/TraceHarness.h"
 
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t DoAction = 12;
+using SwfTagBuilder::DoAction;
 
 QByteArray u16(uint16_t value)
 {

@@ -22,8 +22,6 @@ namespace {
 
 using namespace SwfTagBuilder;
 
-constexpr uint16_t kDoAction = 12;
-constexpr uint16_t kDefineShape3 = 32;
 constexpr uint16_t kRelease = 0x08;
 const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
@@ -34,11 +32,11 @@ const QColor kBlue(0, 0, 255);
 QByteArray library()
 {
     SwfWriter swf(100, 100, 12.0, 7);
-    swf.tag(kDefineShape3, SwfInteractive::square(1, 20, kRed));
-    swf.tag(kDefineShape3, SwfInteractive::square(3, 20, kGreen));
+    swf.tag(DefineShape3, SwfInteractive::square(1, 20, kRed));
+    swf.tag(DefineShape3, SwfInteractive::square(3, 20, kGreen));
     swf.tag(DefineSprite, sprite(2, {{{PlaceObject2, placeObject2({.depth = 1, .character = 1})},
-                                      {kDoAction, assembleActions("push \"spin 1\"\ntrace")}},
-                                     {{kDoAction, assembleActions("push \"spin 2\"\ntrace\nstop")}}}));
+                                      {DoAction, assembleActions("push \"spin 1\"\ntrace")}},
+                                     {{DoAction, assembleActions("push \"spin 2\"\ntrace\nstop")}}}));
     swf.tag(DefineButton2, SwfInteractive::button(4, 1, 3, {{kRelease, 0, assembleActions("push \"go\"\ntrace")}}));
     swf.tag(ExportAssets, exportAssets({{2, "Spinner"}, {4, "Go"}}));
     swf.showFrame();
@@ -49,12 +47,12 @@ QByteArray library()
 QByteArray importer(int importVersion)
 {
     SwfWriter swf(100, 100, 12.0, 7);
-    swf.tag(kDefineShape3, SwfInteractive::square(1, 50, kBlue));
+    swf.tag(DefineShape3, SwfInteractive::square(1, 50, kBlue));
     swf.tag(importVersion == 2 ? ImportAssets2 : ImportAssets,
             importAssets("lib/library.swf", {{10, "Spinner"}, {11, "Go"}}, importVersion));
     swf.tag(PlaceObject2, SwfInteractive::placeNamed(1, 10, "spin"));
     swf.tag(PlaceObject2, SwfInteractive::placeNamed(2, 11, "go", 50, 50));
-    swf.tag(kDoAction, assembleActions("push \"spin\"\ngetVariable\npush \"_totalframes\"\ngetMember\ntrace"));
+    swf.tag(DoAction, assembleActions("push \"spin\"\ngetVariable\npush \"_totalframes\"\ngetMember\ntrace"));
     swf.showFrame();
     swf.showFrame();
     return swf.bytes();

@@ -16,12 +16,12 @@ namespace {
 
 using namespace SwfInteractive;
 
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DefineSprite = 39;
-constexpr uint16_t ExportAssets = 56;
-constexpr uint16_t DefineShape3 = 32;
-constexpr uint16_t PlaceObject2 = 26;
-constexpr uint16_t DefineButton2 = 34;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::DefineSprite;
+using SwfTagBuilder::ExportAssets;
+using SwfTagBuilder::DefineShape3;
+using SwfTagBuilder::PlaceObject2;
+using SwfTagBuilder::DefineButton2;
 
 // target.method = function () { trace(text); }
 QString handler(const QString& target, const QString& method, const QString& text)

@@ -23,8 +23,8 @@ namespace {
 
 using namespace script;
 
-constexpr uint16_t kDoAction = 12;
-constexpr uint16_t kDefineShape3 = 32;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::DefineShape3;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
@@ -41,7 +41,7 @@ QByteArray movieOf(const QStringList& frames, int version = 7)
 {
     SwfWriter swf(100, 100, 12.0, static_cast<uint8_t>(version));
     for (const QString& actions : frames) {
-        swf.tag(kDoAction, assembleActions(actions));
+        swf.tag(DoAction, assembleActions(actions));
         swf.showFrame();
     }
     return swf.bytes();
@@ -53,7 +53,7 @@ QByteArray movieOf(const QStringList& frames, int version = 7)
 QByteArray childMovie()
 {
     SwfWriter swf(100, 100, 30.0, 7);
-    swf.tag(kDefineShape3, SwfInteractive::square(1, 20, kRed));
+    swf.tag(DefineShape3, SwfInteractive::square(1, 20, kRed));
     swf.tag(SwfTagBuilder::DefineSprite,
             SwfTagBuilder::sprite(2, {{{SwfTagBuilder::PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 1})}}}));
     swf.tag(SwfTagBuilder::ExportAssets, SwfInteractive::exportAsset(2, "Ball"));
@@ -62,7 +62,7 @@ QByteArray childMovie()
     const QString actions = QStringLiteral("push \"child \"\n") + value("this._target") + QStringLiteral("add2\ntrace\n")
                             + trace("dot._width") + call("this.attachMovie", {"\"Ball\"", "\"b\"", "5"}) + trace("b._width")
                             + value("_root") + value("this") + QStringLiteral("strictEquals\ntrace\n");
-    swf.tag(kDoAction, assembleActions(actions));
+    swf.tag(DoAction, assembleActions(actions));
     swf.showFrame();
     return swf.bytes();
 }
@@ -71,7 +71,7 @@ QByteArray childMovie()
 // took ids from the wrong movie would show.
 void addMainCharacters(SwfWriter& swf)
 {
-    swf.tag(kDefineShape3, SwfInteractive::square(1, 50, kBlue));
+    swf.tag(DefineShape3, SwfInteractive::square(1, 50, kBlue));
     swf.tag(SwfTagBuilder::DefineSprite,
             SwfTagBuilder::sprite(2, {{{SwfTagBuilder::PlaceObject2, SwfTagBuilder::placeObject2({.depth = 1, .character = 1})}}}));
     swf.tag(SwfTagBuilder::ExportAssets, SwfInteractive::exportAsset(2, "Ball"));
@@ -147,7 +147,7 @@ TEST_F(MovieLoads, MoviesLoadIntoClipsAndLevelsWithTheirOwnCharacters)
                           + call("holder.unloadMovie") + QStringLiteral("getURL \"\", \"_level2\"\n") + trace("holder.dot")
                           + trace("_level2") + trace("holder._name") + traceValue("\"stop\"") + QStringLiteral("stop\n");
     for (const QString& actions : {first, second, third}) {
-        swf.tag(kDoAction, assembleActions(actions));
+        swf.tag(DoAction, assembleActions(actions));
         swf.showFrame();
     }
     auto movie = run(swf.bytes(), 3);
@@ -170,10 +170,10 @@ TEST_F(MovieLoads, LoadedMoviesDrawTheirOwnCharactersAndPicturesShowInClips)
                             + call("this.createEmptyMovieClip", {"\"jpeg\"", "3"}) + set("jpeg._x", "50") + set("jpeg._y", "50")
                             + set("jpeg._xscale", "200") + call("jpeg.loadMovie", {"\"blue.jpg\""});
     const QString later = trace("png._width") + trace("jpeg._width") + QStringLiteral("stop\n");
-    swf.tag(kDoAction, assembleActions(actions));
+    swf.tag(DoAction, assembleActions(actions));
     swf.showFrame();
     swf.showFrame();  // the loads arrive after this frame's scripts
-    swf.tag(kDoAction, assembleActions(later));
+    swf.tag(DoAction, assembleActions(later));
     swf.showFrame();
     auto movie = run(swf.bytes(), 2);
     const QImage image = paint(movie->running());
@@ -191,11 +191,11 @@ TEST_F(MovieLoads, LoadingIntoLevelZeroReplacesTheMovie)
     SwfWriter swf(100, 100, 12.0, 7);
     addMainCharacters(swf);
     swf.tag(SwfTagBuilder::PlaceObject2, SwfInteractive::placeNamed(1, 2, "mine"));
-    swf.tag(kDoAction, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level0\"\n") + traceValue("\"main 1\"")));
+    swf.tag(DoAction, assembleActions(QStringLiteral("getURL \"child.swf\", \"_level0\"\n") + traceValue("\"main 1\"")));
     swf.showFrame();
-    swf.tag(kDoAction, assembleActions(traceValue("\"main 2\"")));
+    swf.tag(DoAction, assembleActions(traceValue("\"main 2\"")));
     swf.showFrame();
-    swf.tag(kDoAction, assembleActions(traceValue("\"main 3\"")));
+    swf.tag(DoAction, assembleActions(traceValue("\"main 3\"")));
     swf.showFrame();
     auto movie = run(swf.bytes(), 3);
     EXPECT_EQ(movie->lines, (QStringList{"main 1", "main 2", "child /", "20", "20", "true"}));

@@ -18,8 +18,6 @@ namespace {
 
 using namespace SwfTagBuilder;
 
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DoInitAction = 59;
 constexpr int px = 20;
 
 Tag doAction(const QString& source)

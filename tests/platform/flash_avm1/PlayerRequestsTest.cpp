@@ -27,10 +27,10 @@ namespace {
 using namespace script;
 using namespace SwfInteractive;
 
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DefineShape3 = 32;
-constexpr uint16_t DefineSprite = 39;
-constexpr uint16_t PlaceObject2 = 26;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::DefineShape3;
+using SwfTagBuilder::DefineSprite;
+using SwfTagBuilder::PlaceObject2;
 
 // A 200 px stage with clip "a" (a 100 px square at 0,0) and `script` on the first of `frames` frames.
 QByteArray stageWith(const QString& script, int frames = 1)

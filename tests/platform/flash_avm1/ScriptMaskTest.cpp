@@ -18,9 +18,9 @@ namespace {
 using namespace script;
 
 constexpr int px = 20;
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t DefineSprite = 39;
-constexpr uint16_t PlaceObject2 = 26;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::DefineSprite;
+using SwfTagBuilder::PlaceObject2;
 
 // createEmptyMovieClip(`name`, `depth`) in `parent`, filled with a square.
 QString square(const QString& parent, const QString& name, int depth, int x, int y, int size)

@@ -6,6 +6,7 @@
 
 #include "platform/flash/player/HtmlText.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace script;
 
-constexpr uint16_t DoAction = 12;
+using SwfTagBuilder::DoAction;
 
 const QString kFont = QStringLiteral(R"(<FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" KERNING="0">)");
 

@@ -1,5 +1,6 @@
 #include "tests/platform/flash_render/RenderHarness.h"
 
+#include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/StageFraming.h"
 #include "platform/flash/player/RunningMovie.h"
 #include "platform/flash/render/BandRasterizer.h"
@@ -86,4 +87,16 @@ QImage renderFrame(const QByteArray& swf, int frame, QSize size)
     return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << actual.name().toStdString()
                                          << ", expected " << expected.name().toStdString() << " within "
                                          << tolerance;
+}
+
+QImage paintFirstScriptedFrame(const QByteArray& swf, QSize size)
+{
+    flash::ScriptedMovie movie(flash::ParseSwf(swf), QStringLiteral("test movie"));
+    movie.running().start();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    movie.running().paint(painter, QTransform::fromScale(1 / 20.0, 1 / 20.0));
+    return image;
 }

@@ -38,6 +38,9 @@ private:
 
 QImage renderFrame(const QByteArray& swf, int frame, QSize size = QSize(100, 100));
 
+// The first frame of a scripted movie, started as the player starts it and painted at 1:1 on white.
+QImage paintFirstScriptedFrame(const QByteArray& swf, QSize size = QSize(100, 100));
+
 // The largest difference of any colour channel between two pictures of one size.
 int largestDifference(const QImage& a, const QImage& b);
 

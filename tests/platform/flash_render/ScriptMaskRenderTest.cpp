@@ -25,9 +25,9 @@ namespace {
 using namespace script;
 
 constexpr int px = 20;
-constexpr uint16_t DoAction = 12;
-constexpr uint16_t PlaceObject2 = 26;
-constexpr uint16_t DefineSprite = 39;
+using SwfTagBuilder::DoAction;
+using SwfTagBuilder::PlaceObject2;
+using SwfTagBuilder::DefineSprite;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
@@ -62,14 +62,7 @@ QImage paintScript(const QString& script, bool timelineMask = false)
     }
     swf.tag(DoAction, assembleActions(script + QStringLiteral("stop\n")));
     swf.showFrame();
-    flash::ScriptedMovie movie(flash::ParseSwf(swf.bytes()), QStringLiteral("test movie"));
-    movie.running().start();
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    movie.running().paint(painter, QTransform::fromScale(1 / 20.0, 1 / 20.0));
-    return image;
+    return paintFirstScriptedFrame(swf.bytes());
 }
 
 struct Probe {

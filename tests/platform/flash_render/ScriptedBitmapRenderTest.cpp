@@ -7,6 +7,7 @@
 #include "platform/flash/ScriptedMovie.h"
 #include "platform/flash/swf/SwfParser.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ namespace {
 
 using namespace script;
 
-constexpr uint16_t DoAction = 12;
+using SwfTagBuilder::DoAction;
 
 // A 100 x 100 SWF 8 movie, one frame per script; it stops on the last.
 class ScriptedStage {

@@ -4,19 +4,17 @@
 #include "tests/platform/flash_avm1/ScriptText.h"
 #include "tests/platform/flash_render/RenderHarness.h"
 
-#include "platform/flash/ScriptedMovie.h"
-#include "platform/flash/swf/SwfParser.h"
 #include "tests/support/ActionAssembler.h"
+#include "tests/support/SwfTagBuilder.h"
 #include "tests/support/SwfWriter.h"
 
 #include <QFontDatabase>
-#include <QPainter>
 
 namespace {
 
 using namespace script;
 
-constexpr uint16_t DoAction = 12;
+using SwfTagBuilder::DoAction;
 
 // The first frame of a 100 x 100 movie whose script is `source`, painted at 1:1 on white.
 QImage paintScript(const QString& source)
@@ -24,14 +22,7 @@ QImage paintScript(const QString& source)
     SwfWriter swf(100, 100, 12.0, 7);
     swf.tag(DoAction, assembleActions(source + QStringLiteral("stop\n")));
     swf.showFrame();
-    flash::ScriptedMovie movie(flash::ParseSwf(swf.bytes()), QStringLiteral("test movie"));
-    movie.running().start();
-    QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    movie.running().paint(painter, QTransform::fromScale(1 / 20.0, 1 / 20.0));
-    return image;
+    return paintFirstScriptedFrame(swf.bytes());
 }
 
 int darkPixels(const QImage& image, const QRect& area)
