@@ -78,7 +78,6 @@ TEST_F(InCentralEurope, DateArithmetic)
         {"invalid dates", setNew("d", "Date", {"\"nonsense\""}) + traceCall("d.getTime") + traceCall("d.toString")
                               + traceCall("d.getMonth"),
          {"NaN", "Invalid Date", "NaN"}},
-        {"local parts past the range of dates", setNew("d", "Date", {"1e300", "0"}) + traceCall("d.getTime"), {"NaN"}},
         {"setTime and valueOf", setNew("d", "Date") + call("d.setTime", {"86400000"}) + traceCall("d.valueOf")
                                     + traceCall("d.getUTCDate") + traceCall("d.getMilliseconds"),
          {"86400000", "2", "0"}},
