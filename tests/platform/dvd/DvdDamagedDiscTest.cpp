@@ -55,6 +55,14 @@ void expectInvalidVolume(const QString& disc, const char* file)
     EXPECT_TRUE(driver.renderStatus().bDvdVolInvalid);
 }
 
+// The graph runs the disc up to its menu's still.
+void runToTheMenu(GraphDriver& driver)
+{
+    ASSERT_EQ(driver.renderResult(), S_OK);
+    ASSERT_EQ(driver.graph().Run(), S_OK);
+    ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+}
+
 TEST(DvdDamagedDisc, AnUnopenableSourceIsAnInvalidVolume)
 {
     QTemporaryDir scratch;
@@ -90,9 +98,7 @@ TEST(DvdDamagedDisc, ACutVideoFileEndsPlaybackWithAnError)
     EXPECT_GT(info->cellsPastEnd, 0);
 
     GraphDriver driver(disc);
-    ASSERT_EQ(driver.renderResult(), S_OK);
-    ASSERT_EQ(driver.graph().Run(), S_OK);
-    ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+    ASSERT_NO_FATAL_FAILURE(runToTheMenu(driver));
     ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
     EXPECT_TRUE(driver.waitForColour(QStringLiteral("red")));
     ASSERT_TRUE(driver.waitForEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected, 10000));
@@ -269,9 +275,7 @@ TEST(DvdDamagedDisc, ANavigatorThatHangsMidPlayEndsInAnError)
     clock.start();
     {
         GraphDriver driver(disc);
-        ASSERT_EQ(driver.renderResult(), S_OK);
-        ASSERT_EQ(driver.graph().Run(), S_OK);
-        ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+        ASSERT_NO_FATAL_FAILURE(runToTheMenu(driver));
         ASSERT_EQ(driver.graph().PlayTitle(1), S_OK);
         EXPECT_TRUE(driver.waitForColour(QStringLiteral("green")));
         const auto beyondTheLimit = std::chrono::milliseconds(kNavigatorTimeLimit * 2 + 4s);
@@ -293,9 +297,7 @@ TEST(DvdDamagedDisc, AHostCommandThatHangsTheNavigatorFailsInTime)
     clock.start();
     {
         GraphDriver driver(disc);
-        ASSERT_EQ(driver.renderResult(), S_OK);
-        ASSERT_EQ(driver.graph().Run(), S_OK);
-        ASSERT_TRUE(driver.waitForEvent(EC_DVD_STILL_ON));
+        ASSERT_NO_FATAL_FAILURE(runToTheMenu(driver));
         QElapsedTimer command;
         command.start();
         EXPECT_EQ(driver.graph().ActivateButton(), VFW_E_DVD_INVALID_DISC);  // button 1 plays title 1
